@@ -1,0 +1,170 @@
+// The live view against a device played by the test on loopback, for the
+// streams no honest camera sends: pictures larger than announced, capture
+// times at the ends of their range, pictures that take long to decode.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "libs/devicelink/stream_messages.h"
+#include "libs/liveview/network_live_view.h"
+#include "live_view_judge.h"
+#include "tests/support/peak_memory.h"
+#include "tests/unit/devicelink/scripted_device.h"
+#include "tools/devsim/flat_h264.h"
+
+namespace {
+
+namespace msg = devicelink::msg;
+namespace wire = devicelink::wire;
+using liveviewtest::WaitFor;
+
+uint64_t NowUs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+// What the device sends after its StreamOpen answer: frame n, or nothing more
+// (the connection stays open). At most kMaxFrames, one every 40 ms.
+using Plan = std::function<std::optional<msg::StreamFrame>(uint32_t n)>;
+constexpr uint32_t kMaxFrames = 1500;
+
+scripted::Script StreamingDevice(msg::StreamFormat announced, Plan plan) {
+  return [announced, plan](scripted::Connection& c, const wire::Frame& f) {
+    if (c.AnswerLogin(f)) return;
+    if (f.header.type != wire::Type::kStreamOpen) {
+      c.Reply(f, wire::kUnsupported);
+      return;
+    }
+    if (!c.Reply(f, wire::kOk, msg::Encode(announced))) return;
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t n = 0; n < kMaxFrames && !c.stopping(); ++n) {
+      std::this_thread::sleep_until(start + n * std::chrono::milliseconds(40));
+      auto frame = plan(n);
+      if (!frame) return;
+      if (!c.Send(wire::Encode(wire::Type::kStreamFrame, f.header.sequence, wire::kOk, msg::Encode(*frame)))) return;
+    }
+  };
+}
+
+msg::StreamFrame Flat(uint32_t n, int width, int height, uint32_t keyEvery, uint64_t captureUs) {
+  const uint32_t sinceKey = n % keyEvery;
+  if (sinceKey == 0) return {n, msg::kKeyFrame, captureUs, devsim::FlatKeyFrame(width, height)};
+  return {n, 0, captureUs, devsim::FlatRepeatFrame(width, height, sinceKey)};
+}
+
+class HostileStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(320, 180);
+    window.show();
+    ASSERT_EQ(view.ZODuruvCreate(&handle, &window, 1, 1, 1), liveview::kOk);
+  }
+  void TearDown() override { view.ZODuruvInvalidate(); }
+
+  void Open(const scripted::ScriptedDevice& device) {
+    ASSERT_NE(device.port(), 0);
+    const std::string address = "zeve://admin:admin@127.0.0.1:" + std::to_string(device.port()) +
+                                "/mode=real&idc=1&ids=1";
+    ASSERT_EQ(view.ZODuruvViewOpen(handle, 0, address.c_str()), liveview::kOk);
+    ASSERT_EQ(view.ZODuruvViewStart(handle, 0), liveview::kOk);
+  }
+  // ViewStop and ViewClose, as the preview's close button calls them.
+  int64_t StopAndCloseMs() {
+    QElapsedTimer clock;
+    clock.start();
+    view.ZODuruvViewStop(handle, 0);
+    view.ZODuruvViewClose(handle, 0);
+    return clock.elapsed();
+  }
+  liveview::ViewStatistics Stats() { return view.Statistics(handle); }
+
+  // Generous beside the 50 ms a close waits for its thread: a loaded machine
+  // may be slow to run the waiting thread again, never by a whole decode.
+  static constexpr int64_t kCloseBoundMs = 250;
+
+  QWidget window;
+  liveview::NetworkLiveView view;
+  int handle = 0;
+};
+
+TEST_F(HostileStream, PicturesLargerThanAnnouncedAreRefusedAndTheLastGoodOneStays) {
+  // Announces 1280 x 720; sends one such picture, then 15360 x 15360 without end.
+  scripted::ScriptedDevice device(StreamingDevice({msg::kCodecH264, 1280, 720, 25}, [](uint32_t n) {
+    if (n == 0) return Flat(0, 1280, 720, 1, NowUs());
+    msg::StreamFrame f = Flat(n - 1, 15360, 15360, 6, NowUs());  // a key frame first
+    f.number = n;
+    return f;
+  }));
+  ASSERT_TRUE(testsupport::ResetPeakResident());
+  const int64_t before = testsupport::PeakResidentKiB();
+  Open(device);
+  // A frame counts as received before its picture is refused or decoded.
+  ASSERT_TRUE(WaitFor([&] { return Stats().framesReceived >= 13 && Stats().framesRefused >= 12; }, 15000))
+      << "received " << Stats().framesReceived << ", painted " << Stats().framesPainted;
+  ASSERT_TRUE(WaitFor([&] { return Stats().framesPainted >= 1; }));
+  const int64_t grownMiB = (testsupport::PeakResidentKiB() - before) / 1024;
+  const auto stats = Stats();
+  EXPECT_GE(stats.framesRefused, 12u);
+  EXPECT_EQ(stats.framesPainted, 1u);
+  EXPECT_LT(grownMiB, 100) << "a decoded 15360 x 15360 picture alone takes 340 MiB";
+  // The grey picture stays on show.
+  const QColor shown = window.grab().toImage().pixelColor(160, 90);
+  EXPECT_NEAR(shown.red(), 128, 10);
+  EXPECT_LT(StopAndCloseMs(), kCloseBoundMs);
+}
+
+TEST_F(HostileStream, AStreamOfOnlyOversizedPicturesShowsTheBlackArea) {
+  scripted::ScriptedDevice device(StreamingDevice({msg::kCodecH264, 640, 360, 25}, [](uint32_t n) {
+    return Flat(n, 1280, 720, 5, NowUs());
+  }));
+  Open(device);
+  ASSERT_TRUE(WaitFor([&] { return Stats().framesRefused >= 8; }));
+  EXPECT_EQ(Stats().framesPainted, 0u);
+  const QImage grab = window.grab().toImage();
+  EXPECT_TRUE(liveviewtest::IsBlank(grab));
+  EXPECT_EQ(grab.pixelColor(10, 10), QColor(Qt::black));
+}
+
+TEST_F(HostileStream, CaptureTimesAtTheEndsOfTheirRangeGiveNoDelayFigure) {
+  for (const uint64_t capture : {uint64_t{0}, uint64_t{1} << 63, ~uint64_t{0}}) {
+    SCOPED_TRACE(capture);
+    scripted::ScriptedDevice device(StreamingDevice({msg::kCodecH264, 640, 360, 25}, [capture](uint32_t n) {
+      return Flat(n, 640, 360, 10, capture);
+    }));
+    Open(device);
+    ASSERT_TRUE(WaitFor([&] { return Stats().framesPainted >= 3; }));
+    const auto stats = Stats();
+    EXPECT_TRUE(stats.delaysUs.empty()) << "first delay " << stats.delaysUs.front();
+    EXPECT_EQ(stats.delaysLeftOut, stats.framesPainted);
+    StopAndCloseMs();
+  }
+}
+
+TEST_F(HostileStream, StoppingNeverWaitsForAPictureUnderDecode) {
+  // The largest frame the highest level allows, every picture a key frame:
+  // each takes a long decode, which stopping must not wait for.
+  scripted::ScriptedDevice device(StreamingDevice({msg::kCodecH264, 8192, 4320, 25}, [](uint32_t n) {
+    return Flat(n, 8192, 4320, 1, NowUs());
+  }));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Open(device);
+    ASSERT_TRUE(WaitFor([&] { return Stats().framesReceived >= 2; }));
+    EXPECT_LT(StopAndCloseMs(), kCloseBoundMs);
+    // Nothing of the stopped stream reaches the view any more.
+    const auto stopped = Stats();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Stats().framesReceived, stopped.framesReceived);
+    EXPECT_EQ(Stats().framesPainted, stopped.framesPainted);
+    EXPECT_TRUE(liveviewtest::IsBlank(window.grab().toImage()));
+  }
+  // A thread left to finish its picture ends by itself.
+  EXPECT_TRUE(WaitFor([&] { return view.LingeringThreadCount() == 0; }));
+}
+
+}  // namespace
