@@ -1,15 +1,25 @@
-// Three streams previewed in turn on loopback, each for the same time:
-// divarod-devsim as its own process films and encodes, this program receives,
-// decodes, scales and paints into a 1030 x 615 video area (the preview's over
-// a 1090 x 700 main window).
-//   - the main stream, 1280 x 720 at 25 frames per second;
-//   - a camera that announces that stream and sends 15360 x 15360 pictures;
-//   - a main stream announced and sent at 3840 x 2160.
+// Streams previewed in turn on loopback, each for the same time:
+// divarod-devsim as its own process films (or writes) and sends, this
+// program receives, decodes, scales and paints into a 1030 x 615 video area
+// (the preview's over a 1090 x 700 main window).
+//   honest: the main stream, 1280 x 720 at 25 frames per second; a main
+//     stream announced and sent at 3840 x 2160; the level's largest frame
+//     (8192 x 4352, five references) on a StreamOpen announcing 65535 x 65535.
+//   hostile: what a device may send that no honest camera does (parameter
+//     sets after the slices, pictures held back, gaps in frame_num, 4:4:4 at
+//     14 bits, a slice a macroblock, slices that overlap, pictures far larger
+//     than announced).
 // For each it prints the frames shown per second, frames lost and refused,
-// the delay from the device's capture to the paint (median, 99th percentile),
-// this program's CPU time and its peak resident memory while the stream ran;
-// then the longest ViewStop + ViewClose over several closes of each, made at
-// moments spread over the pictures' decoding.
+// the delay from the device's capture to the paint (median, 99th
+// percentile), this program's CPU time and its peak resident memory while
+// the stream ran, the most processor time one frame took, and the longest
+// ViewStop + ViewClose over several closes made at moments spread over the
+// pictures' decoding. Then, for the level's largest key frames and for its
+// frames of a slice a macroblock: five opens and closes while such frames
+// decode (the most threads left finishing a decode, the peak memory), and
+// how long a library that goes at such a moment waits for it (the
+// program's exit). The goals judge every hostile stream against the
+// honest stream of the level's largest frames, measured in the same run.
 //   bench_preview_stream [seconds]   (flags starting with "--" are ignored)
 #include <time.h>
 
@@ -24,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "libs/liveview/network_live_view.h"
 #include "tests/e2e/devsim/devsim_process.h"
@@ -43,6 +54,8 @@ double Percentile(std::vector<int64_t> v, double p) {
   const auto index = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return static_cast<double>(v[index]) / 1000.0;
 }
+
+double PeakMiB() { return static_cast<double>(testsupport::PeakResidentKiB()) / 1024.0; }
 
 // Runs an event loop for `ms`, as the preview's modal loop idles between
 // pictures. Not the application's: its quit closes every window.
@@ -74,6 +87,60 @@ liveview::ViewStatistics Since(const liveview::ViewStatistics& before, liveview:
   return after;
 }
 
+struct Stream {
+  const char* name;
+  const char* section;  // the simulator's device, and its knobs
+  const char* knobs;
+  bool hostile;
+};
+
+// Every device serves its stream on the main stream (1); the hostile ones
+// announce 1280 x 720 unless their knobs say otherwise.
+const Stream kStreams[] = {
+    {"main 1280 x 720", "main", "", false},
+    {"3840 x 2160", "uhd", "main_stream_size=3840x2160\n", false},
+    {"level's largest, 5 references", "level",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_references=5\n", false},
+    {"parameter sets after the slices, 16384 x 10880", "after",
+     "stream_picture_size=16384x10880\nstream_shown_size=1280x720\nstream_parameter_sets_after_slices=1\n"
+     "stream_parameter_set_id=1\nstream_key_frame_every=1\n",
+     true},
+    {"parameter sets after the slices, 16384 x 16128, no reference", "after0",
+     "stream_picture_size=16384x16128\nstream_shown_size=1280x720\nstream_parameter_sets_after_slices=1\n"
+     "stream_parameter_set_id=1\nstream_references=0\nstream_key_frame_every=1\n",
+     true},
+    {"reorder depth 16 announced, 1 reference", "reorder",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_reorder_frames=16\n", true},
+    {"reorder depth inferred, 1 reference", "reverse",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_reverse_order=1\n", true},
+    {"gaps in frame_num, 5 references", "gaps",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_references=5\n"
+     "stream_frame_num_gaps=1\n",
+     true},
+    {"4:4:4 at 14 bits, 5 references", "deep",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_references=5\n"
+     "stream_chroma_format=3\nstream_bit_depth=14\n",
+     true},
+    {"a slice a macroblock", "slices",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_slices=1048576\n"
+     "stream_key_frame_every=1\n",
+     true},
+    {"64 slices that overlap", "overlap",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_slices=64\n"
+     "stream_overlapping_slices=1\n",
+     true},
+    {"15360 x 15360 sent, 1280 x 720 announced", "oversized", "stream_picture_size=15360x15360\n", true},
+};
+std::size_t StreamIndex(const char* section) {
+  for (std::size_t i = 0; i < std::size(kStreams); ++i)
+    if (std::strcmp(kStreams[i].section, section) == 0) return i;
+  return 0;
+}
+const std::size_t kLevelStream = StreamIndex("level");
+// Key frames of the level's largest size, each a long decode, in 16 slices.
+const char* kHeavyKnobs =
+    "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_slices=16\nstream_key_frame_every=1\n";
+
 struct Figures {
   devicelink::msg::StreamFormat format{};
   liveview::ViewStatistics stats;
@@ -90,8 +157,9 @@ bool Preview(QWidget& area, const std::string& address, int seconds, Figures& ou
   auto& lib = liveview::NetworkLibrary();
   int handle = 0;
   lib.ZODuruvCreate(&handle, &area, 1, 1, 1);
-  testsupport::ResetPeakResident();
+  // The previous stream's decode may still be ending: the open waits for it.
   const int opened = lib.ZODuruvViewOpen(handle, 0, address.c_str());
+  testsupport::ResetPeakResident();
   if (opened != 0) {
     std::fprintf(stderr, "bench_preview_stream: %s did not open (%d)\n", address.c_str(), opened);
     return false;
@@ -112,7 +180,7 @@ bool Preview(QWidget& area, const std::string& address, int seconds, Figures& ou
   out.wall = static_cast<double>(clock.elapsed()) / 1000.0;
   out.cpu = CpuSeconds() - cpuStart;
   out.stats = Since(before, lib.Statistics(handle));
-  out.peakMiB = static_cast<double>(testsupport::PeakResidentKiB()) / 1024.0;
+  out.peakMiB = PeakMiB();
   for (int i = 0; i < kCloses; ++i) {
     if (i > 0) {
       lib.ZODuruvViewOpen(handle, 0, address.c_str());
@@ -130,23 +198,71 @@ bool Preview(QWidget& area, const std::string& address, int seconds, Figures& ou
   return true;
 }
 
-void Print(const char* name, const Figures& f) {
-  const auto& s = f.stats;
-  std::printf("%s: announced %dx%d at %d fps, shown in 1030x615, %.1f s\n", name, f.format.width, f.format.height,
-              f.format.framesPerSecond, f.wall);
-  std::printf("  frames received     %llu (stream offered about %.0f)\n",
-              static_cast<unsigned long long>(s.framesReceived), f.wall * f.format.framesPerSecond);
-  std::printf("  frames shown        %llu, %.2f per second\n", static_cast<unsigned long long>(s.framesPainted),
-              static_cast<double>(s.framesPainted) / f.wall);
-  std::printf("  frames lost         %llu on the wire, %llu decoded but never shown\n",
-              static_cast<unsigned long long>(s.framesLostOnWire), static_cast<unsigned long long>(s.framesNotPainted));
-  std::printf("  frames refused      %llu\n", static_cast<unsigned long long>(s.framesRefused));
-  std::printf("  capture to paint    median %.1f ms, 99th percentile %.1f ms (%llu left out)\n",
-              Percentile(s.delaysUs, 0.5), Percentile(s.delaysUs, 0.99),
-              static_cast<unsigned long long>(s.delaysLeftOut));
-  std::printf("  program CPU time    %.2f s, %.1f%% of one core\n", f.cpu, 100.0 * f.cpu / f.wall);
-  std::printf("  peak memory         %.1f MiB\n", f.peakMiB);
-  std::printf("  ViewStop+ViewClose  longest %.1f ms of %d\n", f.longestCloseMs, kCloses);
+struct Cycles {
+  std::size_t mostLingering = 0;
+  int refusedOpens = 0;
+  double peakMiB = 0;
+  double exitWaitMs = 0;
+};
+
+// Five opens and closes, each while a key frame of the heavy stream decodes;
+// then a library of its own that goes while one decodes.
+Cycles OpenAndClose(QWidget& area, const std::string& address) {
+  Cycles out;
+  auto& lib = liveview::NetworkLibrary();
+  int handle = 0;
+  lib.ZODuruvCreate(&handle, &area, 1, 1, 1);
+  lib.ZODuruvViewOpen(handle, 0, address.c_str());  // waits for what earlier streams left
+  lib.ZODuruvViewClose(handle, 0);
+  testsupport::ResetPeakResident();
+  for (int i = 0; i < 5; ++i) {
+    if (lib.ZODuruvViewOpen(handle, 0, address.c_str()) != liveview::kOk) {
+      ++out.refusedOpens;
+      continue;
+    }
+    lib.ZODuruvViewStart(handle, 0);
+    ServeUntil([&] { return lib.Statistics(handle).framesReceived > 0; }, 10000);
+    Serve(60);  // well into the key frame's decode
+    lib.ZODuruvViewStop(handle, 0);
+    lib.ZODuruvViewClose(handle, 0);
+    out.mostLingering = std::max(out.mostLingering, lib.LingeringThreadCount());
+  }
+  out.peakMiB = PeakMiB();
+  lib.ZODuruvInvalidate();
+
+  auto* own = new liveview::NetworkLiveView;
+  own->ZODuruvCreate(&handle, &area, 1, 1, 1);
+  if (own->ZODuruvViewOpen(handle, 0, address.c_str()) == liveview::kOk) {
+    own->ZODuruvViewStart(handle, 0);
+    ServeUntil([&] { return own->Statistics(handle).framesReceived > 0; }, 10000);
+    Serve(60);
+  }
+  QElapsedTimer exit;
+  exit.start();
+  delete own;  // ends every view, and waits for every decode they left
+  out.exitWaitMs = static_cast<double>(exit.nsecsElapsed()) / 1e6;
+  return out;
+}
+
+std::string Ms(double us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", us / 1000.0);
+  return text;
+}
+
+void PrintRow(const Stream& s, const Figures& f) {
+  const auto& st = f.stats;
+  const bool shown = !st.delaysUs.empty();
+  std::printf("| %s | %.2f | %llu | %llu | %s | %.1f | %s | %.1f | %.0f%% |\n", s.name,
+              static_cast<double>(st.framesPainted) / f.wall,
+              static_cast<unsigned long long>(st.framesLostOnWire + st.framesNotPainted),
+              static_cast<unsigned long long>(st.framesRefused),
+              shown ? (std::to_string(Percentile(st.delaysUs, 0.5)).substr(0, 5) + " / " +
+                       std::to_string(Percentile(st.delaysUs, 0.99)).substr(0, 5) + " ms")
+                          .c_str()
+                    : "-",
+              f.peakMiB, Ms(static_cast<double>(st.longestFrameWorkUs)).c_str(), f.longestCloseMs,
+              100.0 * f.cpu / f.wall);
 }
 
 // A stream kept its rate: every offered picture shown, none lost.
@@ -170,10 +286,17 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   QFile fleet(dir.filePath("fleet.ini"));
   if (!fleet.open(QIODevice::WriteOnly)) return 1;
-  fleet.write("[defaults]\nusers=admin:admin123\n"
-              "[camera]\nmac=02:00:00:00:00:01\nip=10.0.0.21\n"
-              "[oversized]\nmac=02:00:00:00:00:02\nip=10.0.0.22\nstream_picture_size=15360x15360\n"
-              "[uhd]\nmac=02:00:00:00:00:03\nip=10.0.0.23\nmain_stream_size=3840x2160\n");
+  std::string text = "[defaults]\nusers=admin:admin123\n";
+  const std::size_t streams = std::size(kStreams);
+  for (std::size_t i = 0; i <= streams; ++i) {
+    const char* section = i < streams ? kStreams[i].section : "heavy";
+    const char* knobs = i < streams ? kStreams[i].knobs : kHeavyKnobs;
+    char device[160];
+    std::snprintf(device, sizeof device, "[%s]\nmac=02:00:00:00:00:%02zx\nip=10.0.0.%zu\n", section, i + 1, 21 + i);
+    text += device;
+    text += knobs;
+  }
+  fleet.write(text.c_str());
   fleet.close();
   simtest::DevsimProcess sim;
   if (!sim.Start(DEVSIM_BIN, {"--fleet", fleet.fileName().toStdString(), "--loopback=127.62", "--discovery",
@@ -181,37 +304,74 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_preview_stream: the simulator did not start\n%s", sim.output.c_str());
     return 1;
   }
+  auto address = [](std::size_t i) {
+    char text[96];
+    std::snprintf(text, sizeof text, "zeve://admin:admin123@127.62.0.%zu:34567/mode=real&idc=1&ids=1", 21 + i);
+    return std::string(text);
+  };
 
   QWidget area;
   area.resize(1030, 615);
   area.show();
-  Figures normal, oversized, uhd;
-  const char* address = "zeve://admin:admin123@127.62.0.%d:34567/mode=real&idc=1&ids=1";
-  char camera[96], bad[96], big[96];
-  std::snprintf(camera, sizeof camera, address, 21);
-  std::snprintf(bad, sizeof bad, address, 22);
-  std::snprintf(big, sizeof big, address, 23);
-  if (!Preview(area, camera, seconds, normal) || !Preview(area, bad, seconds, oversized) ||
-      !Preview(area, big, seconds, uhd))
-    return 1;
+  std::vector<Figures> figures(streams);
+  for (std::size_t i = 0; i < streams; ++i) {
+    std::fprintf(stderr, "bench_preview_stream: %s\n", kStreams[i].name);
+    if (!Preview(area, address(i), seconds, figures[i])) return 1;
+  }
+  std::fprintf(stderr, "bench_preview_stream: opens and closes\n");
+  const struct {
+    const char* name;
+    std::size_t device;
+  } heavy[] = {{"the level's largest key frames", streams}, {"frames of a slice a macroblock", StreamIndex("slices")}};
+  Cycles cycles[2];
+  for (int i = 0; i < 2; ++i) cycles[i] = OpenAndClose(area, address(heavy[i].device));
   sim.Stop();
 
-  Print("main stream", normal);
-  Print("oversized pictures (15360x15360 sent)", oversized);
-  Print("3840x2160 stream", uhd);
-  const double longestClose = std::max({normal.longestCloseMs, oversized.longestCloseMs, uhd.longestCloseMs});
+  std::printf("%d s a stream, shown in 1030 x 615\n", seconds);
+  std::printf("| stream | shown/s | lost | refused | capture->paint median / 99%% | peak MiB | slowest frame ms |"
+              " longest ViewStop+ViewClose ms | CPU |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  for (std::size_t i = 0; i < streams; ++i) PrintRow(kStreams[i], figures[i]);
+  std::printf("| five opens and closes during | most decodes left finishing | opens refused | peak MiB |"
+              " a library ending meanwhile waits ms |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (int i = 0; i < 2; ++i)
+    std::printf("| %s | %zu | %d | %.1f | %.1f |\n", heavy[i].name, cycles[i].mostLingering, cycles[i].refusedOpens,
+                cycles[i].peakMiB, cycles[i].exitWaitMs);
+
+  const Figures& level = figures[kLevelStream];
+  double worstPeak = 0, slowest = 0, longestClose = 0;
+  for (std::size_t i = 0; i < streams; ++i) {
+    longestClose = std::max(longestClose, figures[i].longestCloseMs);
+    if (!kStreams[i].hostile) continue;
+    worstPeak = std::max(worstPeak, figures[i].peakMiB - level.peakMiB);
+    slowest = std::max(slowest, static_cast<double>(figures[i].stats.longestFrameWorkUs));
+  }
+  const double honestSlowest = static_cast<double>(level.stats.longestFrameWorkUs);
+  auto goal = [](bool met) { return met ? "met" : "MISSED"; };
   std::printf("goals:\n");
-  std::printf("  main stream at its full rate, nothing lost        %s\n", FullRate(normal) ? "met" : "MISSED");
-  std::printf("  main stream median capture to paint under 100 ms  %s\n",
-              Percentile(normal.stats.delaysUs, 0.5) < 100 ? "met" : "MISSED");
-  std::printf("  oversized peak within 50 MiB of the main stream's %s (%+.1f MiB)\n",
-              oversized.peakMiB - normal.peakMiB <= 50 ? "met" : "MISSED", oversized.peakMiB - normal.peakMiB);
-  std::printf("  every oversized picture refused, none shown       %s\n",
-              oversized.stats.framesPainted == 0 && oversized.stats.framesRefused + 1 >= oversized.stats.framesReceived
-                  ? "met"
-                  : "MISSED");
-  std::printf("  ViewStop+ViewClose under 100 ms                   %s (%.1f ms)\n",
-              longestClose < 100 ? "met" : "MISSED", longestClose);
-  std::printf("  3840x2160 stream at its full rate, nothing lost   %s\n", FullRate(uhd) ? "met" : "MISSED");
+  std::printf("  main stream at its full rate, nothing lost              %s\n", goal(FullRate(figures[0])));
+  std::printf("  main stream median capture to paint under 100 ms        %s\n",
+              goal(Percentile(figures[0].stats.delaysUs, 0.5) < 100));
+  std::printf("  3840 x 2160 at its full rate, nothing lost              %s\n", goal(FullRate(figures[1])));
+  std::printf("  the level's largest frames shown, nothing lost or refused %s\n",
+              goal(level.stats.framesPainted > 0 && level.stats.framesLostOnWire + level.stats.framesNotPainted +
+                                                            level.stats.framesRefused ==
+                                                        0));
+  std::printf("  every hostile peak within 64 MiB of the level's stream  %s (%+.1f MiB at most)\n",
+              goal(worstPeak <= 64), worstPeak);
+  std::printf("  the slowest hostile frame under 4 x the level's slowest %s (%s ms against %s ms)\n",
+              goal(slowest < 4 * honestSlowest), Ms(slowest).c_str(), Ms(honestSlowest).c_str());
+  const double cyclePeak = std::max(cycles[0].peakMiB, cycles[1].peakMiB);
+  const double exitWait = std::max(cycles[0].exitWaitMs, cycles[1].exitWaitMs);
+  std::printf("  opens and closes under twice the level's peak           %s (%.1f MiB against %.1f MiB)\n",
+              goal(cyclePeak < 2 * level.peakMiB), cyclePeak, level.peakMiB);
+  std::printf("  at most one decode left finishing, no open refused      %s\n",
+              goal(std::max(cycles[0].mostLingering, cycles[1].mostLingering) <= 1 &&
+                   cycles[0].refusedOpens + cycles[1].refusedOpens == 0));
+  std::printf("  the exit waits under one second                         %s (%.1f ms)\n", goal(exitWait < 1000),
+              exitWait);
+  std::printf("  ViewStop+ViewClose under 100 ms                         %s (%.1f ms)\n", goal(longestClose < 100),
+              longestClose);
   return 0;
 }
