@@ -176,8 +176,10 @@ int main(int argc, char** argv) {
               "[uhd]\nmac=02:00:00:00:00:03\nip=10.0.0.23\nmain_stream_size=3840x2160\n");
   fleet.close();
   simtest::DevsimProcess sim;
-  if (!sim.Start(DEVSIM_BIN, {"--fleet", fleet.fileName().toStdString(), "--loopback=127.62", "--discovery",
-                              "127.0.0.1:0"})) {
+  const std::string fleetPath = fleet.fileName().toStdString();
+  if (!sim.StartOnLoopbackRange(DEVSIM_BIN, [&](const testsupport::LoopbackRange& r) {
+        return std::vector<std::string>{"--fleet", fleetPath, r.DevsimOption(), "--discovery", "127.0.0.1:0"};
+      })) {
     std::fprintf(stderr, "bench_preview_stream: the simulator did not start\n%s", sim.output.c_str());
     return 1;
   }
@@ -186,11 +188,12 @@ int main(int argc, char** argv) {
   area.resize(1030, 615);
   area.show();
   Figures normal, oversized, uhd;
-  const char* address = "zeve://admin:admin123@127.62.0.%d:34567/mode=real&idc=1&ids=1";
+  // The fleet's 10.0.0.x, served on 127.N.0.x.
+  const char* address = "zeve://admin:admin123@127.%d.0.%d:34567/mode=real&idc=1&ids=1";
   char camera[96], bad[96], big[96];
-  std::snprintf(camera, sizeof camera, address, 21);
-  std::snprintf(bad, sizeof bad, address, 22);
-  std::snprintf(big, sizeof big, address, 23);
+  std::snprintf(camera, sizeof camera, address, sim.range->second(), 21);
+  std::snprintf(bad, sizeof bad, address, sim.range->second(), 22);
+  std::snprintf(big, sizeof big, address, sim.range->second(), 23);
   if (!Preview(area, camera, seconds, normal) || !Preview(area, bad, seconds, oversized) ||
       !Preview(area, big, seconds, uhd))
     return 1;
