@@ -299,14 +299,18 @@ int main(int argc, char** argv) {
   fleet.write(text.c_str());
   fleet.close();
   simtest::DevsimProcess sim;
-  if (!sim.Start(DEVSIM_BIN, {"--fleet", fleet.fileName().toStdString(), "--loopback=127.62", "--discovery",
-                              "127.0.0.1:0"})) {
+  const std::string fleetPath = fleet.fileName().toStdString();
+  if (!sim.StartOnLoopbackRange(DEVSIM_BIN, [&](const testsupport::LoopbackRange& r) {
+        return std::vector<std::string>{"--fleet", fleetPath, r.DevsimOption(), "--discovery", "127.0.0.1:0"};
+      })) {
     std::fprintf(stderr, "bench_preview_stream: the simulator did not start\n%s", sim.output.c_str());
     return 1;
   }
-  auto address = [](std::size_t i) {
+  // The fleet's 10.0.0.x, served on 127.N.0.x.
+  auto address = [&](std::size_t i) {
     char text[96];
-    std::snprintf(text, sizeof text, "zeve://admin:admin123@127.62.0.%zu:34567/mode=real&idc=1&ids=1", 21 + i);
+    std::snprintf(text, sizeof text, "zeve://admin:admin123@127.%d.0.%zu:34567/mode=real&idc=1&ids=1",
+                  sim.range->second(), 21 + i);
     return std::string(text);
   };
 
