@@ -176,6 +176,17 @@ function(divarod_benchmark name)
   file(APPEND "${DIVAROD_BENCH_LIST}" "${name}\n")
 endfunction()
 
+# divarod_stage_data(SRC STAGED): the target divarod_staged_data puts the
+# shipped data folder SRC at STAGED at every build; the skin files are drawn
+# into the same folder (tools/skingen). Nothing else writes there: it is what
+# ships, which the program's copy is made from and the tests read.
+function(divarod_stage_data src staged)
+  add_custom_target(divarod_staged_data ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${src}" "${staged}"
+    COMMENT "Staging the shipped data"
+    VERBATIM)
+endfunction()
+
 # Copies the shipped data folder to "Config File/" beside the executables.
 # Every build runs the step; it copies a file only when the copy is missing
 # or the shipped file changed since the step last copied it, so what the

@@ -1,6 +1,6 @@
 // Painting cost of the colour list at the device list's largest size (1024
 // devices, 14 columns) and of a skin button; run by hand:
-//   QT_QPA_PLATFORM=offscreen build/release/bin/controls_benchmark
+//   QT_QPA_PLATFORM=offscreen build/release/test-bin/controls_benchmark
 #include <benchmark/benchmark.h>
 
 #include "tests/support/offscreen_benchmark_main.h"

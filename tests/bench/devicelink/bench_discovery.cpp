@@ -3,7 +3,7 @@
 // Reports how many records came back and when the answers arrived, in
 // milliseconds after the query left. Exits non-zero when any search lost a
 // device or could not run: a lost answer is a fault, not a figure.
-//   build/release/bin/bench_devicelink_discovery [--benchmark_repetitions=N]
+//   build/release/test-bin/bench_devicelink_discovery [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // on a busy machine a thread that is waiting for its turn at the bound ends
 // a time slice later). Exits non-zero when a search could
 // not run.
-//   build/release/bin/bench_devicelink_discovery_flood [--benchmark_repetitions=N]
+//   build/release/test-bin/bench_devicelink_discovery_flood [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

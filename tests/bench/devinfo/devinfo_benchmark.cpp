@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "tests/support/page_benchmark_main.h"
 #include <cstdio>
 
 #include "tests/support/fake_device_library.h"
+#include "tests/support/shipped_data.h"
 #include "ui/devicelist/device_columns.h"
 #include "ui/main/divarod_dlg.h"
 #include "ui/devicelist/dlg_dev_info.h"
@@ -40,6 +42,10 @@ struct Page {
       r.onvifPort = r.onvifCapable ? r.httpPort : 0;
       library.fake.searchRecords.push_back(r);
     }
+    // The shipped settings (every column), in a program folder of its own.
+    if (const std::string error = testsupport::CopyShippedData(folder.path()); !error.empty())
+      std::fprintf(stderr, "no program folder: %s\n", error.c_str());
+    main.config.programFolder = folder.path() + "/";
     // The first search at start-up finds the whole fleet, as it would on a LAN.
     main.show();
     page = &main.devInfoPage;
@@ -50,6 +56,7 @@ struct Page {
   // Paints the list as the screen would after the change.
   void Paint() { page->deviceList.viewport()->repaint(); }
 
+  QTemporaryDir folder;
   ScopedFakeDeviceLibrary library;
   CDivarodDlg main;
   CDlgDevInfo* page = nullptr;

@@ -24,7 +24,7 @@
 // under kWriteGoal plain readings and writes (it reads the file to keep the
 // rest of it), and under 200 MB of memory. It exits non-zero only when a
 // value read is wrong.
-//   build/release/bin/bench_huge_files [MiB]     (100 by default)
+//   build/release/test-bin/bench_huge_files [MiB]     (100 by default)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

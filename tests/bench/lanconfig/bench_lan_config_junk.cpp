@@ -4,7 +4,7 @@
 // goal is 1, the device's confirmation, in every run), how many runs were
 // confirmed and how long the exchange took. Exits non-zero when a run could
 // not be set up.
-//   build/release/bin/bench_lan_config_junk [--benchmark_repetitions=N]
+//   build/release/test-bin/bench_lan_config_junk [--benchmark_repetitions=N]
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>

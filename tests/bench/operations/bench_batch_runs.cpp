@@ -3,7 +3,7 @@
 // separate process on loopback addresses. Prints the whole run, the time per
 // device, and how much of it the device library's calls took (waiting for
 // the devices) against the page's own work.
-//   build/release/bin/bench_batch_runs
+//   build/release/test-bin/bench_batch_runs
 #include <QApplication>
 #include <array>
 #include <chrono>

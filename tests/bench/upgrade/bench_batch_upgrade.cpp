@@ -4,7 +4,7 @@
 // whole run's time, the bytes per second sent, the process's peak memory, the
 // longest gap of a 10 ms timer on the UI thread, and whether every device
 // ended "tx.success" after showing every percentage from 1 to 100 in order.
-//   build/release/bin/bench_batch_upgrade [devices] [image MiB]
+//   build/release/test-bin/bench_batch_upgrade [devices] [image MiB]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,6 +19,7 @@
 #include "core/language/language.h"
 #include "libs/devicelink/devicelink.h"
 #include "tests/e2e/devsim/devsim_process.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/main/divarod_dlg.h"
 #include "ui/devicelist/dlg_login_local.h"
@@ -88,9 +89,10 @@ int main(int argc, char** argv) {
     }
   }
   const std::string programFolder = "/tmp/divarod-bench-program-" + std::to_string(::getpid());
-  std::filesystem::create_directories(programFolder);
-  std::filesystem::copy(QCoreApplication::applicationDirPath().toStdString() + "/Config File",
-                        programFolder + "/Config File", std::filesystem::copy_options::recursive);
+  if (const std::string error = testsupport::CopyShippedData(QString::fromStdString(programFolder)); !error.empty()) {
+    std::fprintf(stderr, "no program folder: %s\n", error.c_str());
+    return 1;
+  }
 
   modal::SetAnswerer([](const modal::ModalRequest& r) {
     if (auto* prompt = qobject_cast<CDlgLoginLocal*>(r.dialog)) {

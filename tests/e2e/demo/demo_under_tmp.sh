@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# tests/e2e/demo/demo_under_tmp.sh SOURCE BIN: the demo of a project that lies
-# below /tmp, on a machine without a usable display, twice in a row, each run
-# ended the hard way (its namespace killed, as by a timeout or Ctrl+C). Each
-# run saves its picture; neither leaves an X socket or lock behind; and a
-# display of the desktop's (here one of this test's own) keeps its socket and
-# answers after both. SOURCE is the source tree, BIN the build's bin folder.
+# tests/e2e/demo/demo_under_tmp.sh SOURCE BIN SHIPPED: the demo of a project
+# that lies below /tmp, on a machine without a usable display, twice in a row,
+# each run ended the hard way (its namespace killed, as by a timeout or
+# Ctrl+C). Each run saves its picture; neither leaves an X socket or lock
+# behind; and a display of the desktop's (here one of this test's own) keeps
+# its socket and answers after both. SOURCE is the source tree, BIN the
+# build's bin folder, SHIPPED the build's staged shipped "Config File".
 # Exit 77 where no private network namespace can be made.
 set -u
-source=$1 bin=$2
+source=$1 bin=$2 shipped=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps)"
 
@@ -25,7 +26,7 @@ trap 'exit 143' TERM INT HUP  # the clean-up also when the test is stopped
 cp -r "$source/scripts" "$work/"
 mkdir -p "$work/data" "$work/build/release/bin" "$work/runtime"
 cp "$source/data/demo-fleet.ini" "$work/data/"
-cp -r "$bin/divarod" "$bin/divarod-devsim" "$bin/Config File" "$work/build/release/bin/"
+cp -r "$bin/divarod" "$bin/divarod-devsim" "$shipped" "$work/build/release/bin/"
 
 # The desktop's display: a server of the host's, which the demo must leave alone.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/desktop" >/dev/null 2>&1 &

@@ -23,6 +23,7 @@
 #include "app/divarod_app.h"
 #include "core/ini/private_profile.h"
 #include "core/language/language.h"
+#include "tests/support/shipped_data.h"
 #include "tests/ui/sweep/shown_texts.h"
 #include "tests/ui/sweep/window_catalogue.h"
 #include "ui/framework/modal_seam.h"
@@ -135,13 +136,12 @@ int Drive(const QString& mode, int expected) {
 class ProgramFolder {
  public:
   ProgramFolder() {
-    const QString bin = QCoreApplication::applicationDirPath();
     for (const auto& [from, to] : {std::pair{QCoreApplication::applicationFilePath(), QString("driver")},
                                    std::pair{QString(DIVAROD_BIN), QString("divarod")}}) {
       QFile::copy(from, Path(to));
       QFile::setPermissions(Path(to), QFile::permissions(from));
     }
-    QProcess::execute("cp", {"-r", bin + "/Config File", dir_.path() + "/"});
+    testsupport::CopyShippedData(dir_.path());
     QDir().mkpath(Path("runtime"));
   }
   QString Path(const QString& name) const { return dir_.path() + "/" + name; }

@@ -16,6 +16,7 @@
 #include "libs/devicelink/devicelink.h"
 #include "tests/e2e/support/program_driver.h"
 #include "tests/support/private_network.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/main/divarod_dlg.h"
 
@@ -82,7 +83,7 @@ TEST(MainWindowE2e, FindsTheDemoFleet) {
 
   // A program folder of its own with the shipped configuration.
   QTemporaryDir folder;
-  ASSERT_EQ(e2e::CopyShippedConfig(folder.path()), "");
+  ASSERT_EQ(testsupport::CopyShippedData(folder.path()), "");
 
   std::vector<modal::ModalRequest> modals;
   modal::SetAnswerer([&](const modal::ModalRequest& r) {

@@ -19,6 +19,7 @@
 #include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/support/program_driver.h"
 #include "tests/e2e/shutdown/window_manager_close.h"
+#include "tests/support/shipped_data.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(ShutdownE2e, ClosingTheWindowDuringAnImportOverManyDevicesEndsTheRunAndTheP
   ASSERT_TRUE(sim.StartOnLoopbackRange(DEVSIM_BIN, [&](const testsupport::LoopbackRange& r) {
     return std::vector<std::string>{"--fleet", fleet, r.DevsimOption(), "--discovery", "127.0.0.1:0"};
   })) << sim.output;
-  ASSERT_EQ(e2e::CopyShippedConfig(work.path()), "");
+  ASSERT_EQ(testsupport::CopyShippedData(work.path()), "");
   const QString configFile = work.filePath("exported.coi");
   {
     QFile out(configFile);

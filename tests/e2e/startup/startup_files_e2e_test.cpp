@@ -23,6 +23,7 @@
 #include "app/device_library_setup.h"
 #include "app/divarod_app.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/main/divarod_dlg.h"
 
@@ -68,7 +69,7 @@ class ProgramFolder {
   ProgramFolder() {
     QFile::copy(QCoreApplication::applicationFilePath(), Path("driver"));
     QFile::setPermissions(Path("driver"), QFile::permissions(QCoreApplication::applicationFilePath()));
-    QProcess::execute("cp", {"-r", QCoreApplication::applicationDirPath() + "/Config File", dir_.path() + "/"});
+    testsupport::CopyShippedData(dir_.path());
     QDir().mkpath(Path("runtime"));
     QFile::setPermissions(Path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }

@@ -12,12 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
 
 #include "tests/e2e/devsim/devsim_process.h"
+#include "tests/support/shipped_data.h"
 #include "ui/main/divarod_dlg.h"
 #include "ui/devicelist/dlg_dev_info.h"
 #include "ui/devicelist/dlg_login_local.h"
@@ -53,19 +53,6 @@ inline QString WriteFleet(const QTemporaryDir& dir, const QByteArray& text) {
   return path;
 }
 
-// Copies the shipped configuration and languages into `folder`, which
-// becomes a program folder of its own; the error's text, empty on success.
-// Copied in process: a child started by QProcess shares this process's
-// memory until it executes, which leaves the thread sanitizer blind to this
-// thread's locks.
-inline std::string CopyShippedConfig(const QString& folder) {
-  const std::string shipped = QCoreApplication::applicationDirPath().toStdString() + "/Config File";
-  std::error_code error;
-  std::filesystem::copy(shipped, folder.toStdString() + "/Config File", std::filesystem::copy_options::recursive,
-                        error);
-  return error ? error.message() : std::string();
-}
-
 // The ground of a test inside the private network namespace (after
 // DIVAROD_REQUIRE_PRIVATE_NETWORK): the production discovery, the simulator
 // playing `fleetPath` with its devices on addresses of their own on dvr1, and
@@ -75,7 +62,7 @@ inline ::testing::AssertionResult StartSimulatedFleet(simtest::DevsimProcess& si
   qunsetenv("DIVAROD_DISCOVERY_TARGETS");
   if (!sim.Start(simulatorBinary, {"--fleet", fleetPath.toStdString(), "--assign-addresses", "dvr1"}))
     return ::testing::AssertionFailure() << "the simulator did not start: " << sim.output;
-  if (const std::string error = CopyShippedConfig(programFolder); !error.empty())
+  if (const std::string error = testsupport::CopyShippedData(programFolder); !error.empty())
     return ::testing::AssertionFailure() << "no program folder: " << error;
   return ::testing::AssertionSuccess();
 }

@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
 #include <functional>
 
 #include "tests/support/fake_device_library.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/main/divarod_dlg.h"
 
@@ -27,8 +27,7 @@ class CapacityInMainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    std::filesystem::copy((QCoreApplication::applicationDirPath() + "/Config File").toStdString(),
-                          (folder.path() + "/Config File").toStdString(), std::filesystem::copy_options::recursive);
+    ASSERT_EQ(testsupport::CopyShippedData(folder.path()), "");
     modal::SetAnswerer([](const modal::ModalRequest&) { return 1; });
     main = std::make_unique<CDivarodDlg>();
     main->config.programFolder = folder.path() + "/";

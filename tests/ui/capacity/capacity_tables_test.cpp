@@ -9,6 +9,7 @@
 
 #include "ui/tools/bitrate_tables.h"
 #include "ui/tools/resolution_list.h"
+#include "tests/support/shipped_data.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(ResolutionList, ReadFromEncodeIni) {
 }
 
 TEST(ResolutionList, ShippedFileListsEveryTableRowButTheReservedOnes) {
-  const ResolutionMap map = LoadResolutionMap(QCoreApplication::applicationDirPath() + "/Config File/Config/Encode.ini");
+  const ResolutionMap map = LoadResolutionMap(testsupport::ShippedFile("Config/Encode.ini"));
   ASSERT_EQ(map.size(), 30u);
   EXPECT_EQ(map.begin()->first, 0);
   EXPECT_EQ(map.rbegin()->first, 29);

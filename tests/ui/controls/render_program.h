@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "tests/support/shipped_data.h"
 
 class RenderProgram {
  public:
@@ -49,11 +51,8 @@ class RenderProgram {
   QString OwnProgramFolder() {
     if (!programFolder_) {
       programFolder_ = std::make_unique<QTemporaryDir>();
-      std::error_code error;
-      std::filesystem::copy((QCoreApplication::applicationDirPath() + "/Config File").toStdString(),
-                            (programFolder_->path() + "/Config File").toStdString(),
-                            std::filesystem::copy_options::recursive, error);
-      if (error) std::fprintf(stderr, "no program folder: %s\n", error.message().c_str());
+      if (const std::string error = testsupport::CopyShippedData(programFolder_->path()); !error.empty())
+        std::fprintf(stderr, "no program folder: %s\n", error.c_str());
     }
     return programFolder_->path() + "/";
   }

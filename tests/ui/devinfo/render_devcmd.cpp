@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
 
   CDivarodDlg main;
   MainDialogInstance = &main;
+  main.config.programFolder = run.OwnProgramFolder();
   main.show();
   run.ServeUntil([&] { return main.devInfoPage.RowCount() != 0; });
   CDlgDevInfo& page = main.devInfoPage;
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   run.Save(MenuPicture(DeviceMenuEntries(*page.RecordAt(2), kColLoginState, false), false),
            "device_menu_recorder_login_column.png");
 
-  const QString lang = QCoreApplication::applicationDirPath() + "/Config File/Lang/";
+  const QString lang = testsupport::ShippedFile("Lang/");
   for (const char* name : {"eng", "chs", "Ge", "Ar"}) {
     GetThreadLanguage()->LoadFile(lang + name + ".lang", 1);
     CDlgModifyModel dialog;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
 
   CDivarodDlg main;
   MainDialogInstance = &main;
+  main.config.programFolder = run.OwnProgramFolder();
   main.show();
   run.ServeUntil([&] { return main.devInfoPage.RowCount() != 0; });
   CDlgDevInfo& page = main.devInfoPage;

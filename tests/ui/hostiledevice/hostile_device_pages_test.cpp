@@ -9,6 +9,7 @@
 
 #include "core/language/language.h"
 #include "libs/devicelink/devicelink.h"
+#include "tests/support/shipped_data.h"
 #include "tests/ui/operations/operate_page_fixture.h"
 #include "tests/unit/devicelink/scripted_device.h"
 #include "ui/devicelist/device_columns.h"
@@ -29,7 +30,7 @@ class HostileDevicePages : public operate_test::OperatePageTest {
     OperatePageTest::SetUp();
     devicelib::SetDeviceLibrary(&link);
     // The shipped English texts, so each notice reads as the installer sees it.
-    ASSERT_TRUE(GetThreadLanguage()->LoadFile(QCoreApplication::applicationDirPath() + "/Config File/Lang/eng.lang", 1));
+    ASSERT_TRUE(GetThreadLanguage()->LoadFile(testsupport::ShippedFile("Lang/eng.lang"), 1));
   }
   void TearDown() override {
     OperatePageTest::TearDown();

@@ -12,6 +12,7 @@
 #include "core/util/long_string_cipher.h"
 #include "libs/cipher/string_cipher.h"
 #include "tests/support/fake_device_library.h"
+#include "tests/support/shipped_data.h"
 #include "ui/main/main_config.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ConfigFolder, WritersChangeOnlyTheirKeys) {
 TEST(ShippedConfig, LoadsAsTheProgramShipsIt) {
   ScopedFakeDeviceLibrary lib;
   MainConfig c;
-  BuildConfigPaths(c, QCoreApplication::applicationDirPath() + "/");
+  BuildConfigPaths(c, testsupport::ShippedProgramFolder());
   ASSERT_TRUE(QFile::exists(c.configIniPath)) << c.configIniPath.toStdString();
   LoadConfiguration(c);
   EXPECT_EQ(c.appName, "Divarod Device Manager");

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "core/language/language.h"
+#include "tests/support/shipped_data.h"
 #include "tests/ui/mainwindow/main_window_fixture.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(MainWindowTest, ATimerTickDuringABatchRunIsSkippedButAUsersSearchIsRefuse
 namespace {
 
 TEST_F(MainWindowTest, ALanguageChangeReachesThePagesButNotTheTitleBand) {
-  const QString shipped = QCoreApplication::applicationDirPath() + "/Config File/Lang";
+  const QString shipped = testsupport::ShippedFile("Lang");
   for (const QString& name : QDir(shipped).entryList(QDir::Files))
     ASSERT_TRUE(QFile::copy(shipped + "/" + name, folder.path() + "/Config File/Lang/" + name));
   ShowWindow();

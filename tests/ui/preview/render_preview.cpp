@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   modal::SetAnswerer([](const modal::ModalRequest&) { return 2; });
   CDivarodDlg main;
   MainDialogInstance = &main;
+  main.config.programFolder = run.OwnProgramFolder();
   main.show();
   main.setGeometry(0, 0, 1090, 700);
 

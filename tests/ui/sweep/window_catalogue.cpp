@@ -6,6 +6,7 @@
 #include <QTreeWidgetItem>
 
 #include "core/language/language.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
 #include <QMenu>
 
@@ -157,8 +158,8 @@ void ServeEvents() {
 
 SweepStage::SweepStage() {
   QDir().mkpath(folder_.path());
-  const QString shipped = QCoreApplication::applicationDirPath() + "/Config File";
-  QProcess::execute("cp", {"-r", shipped, folder_.path() + "/"});
+  if (const std::string error = testsupport::CopyShippedData(folder_.path()); !error.empty())
+    qFatal("no program folder: %s", error.c_str());
   library_.fake.searchRecords = Devices();
   modal::SetAnswerer(SweepAnswer);
   main_ = std::make_unique<CDivarodDlg>();

@@ -11,6 +11,7 @@
 
 #include "core/ini/private_profile.h"
 #include "core/language/language.h"
+#include "tests/support/shipped_data.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ const char* const kKeys[] = {
 // Texts a translation may share with English: protocol names and the like.
 const std::set<QString> kSharedTerms = {"DHCP", "OK", "HTTP/ONVIF", "ONVIF", "RTSP", "TCP", "MAC", "IP"};
 
-QString LangFolder() { return QCoreApplication::applicationDirPath() + "/Config File/Lang/"; }
+QString LangFolder() { return testsupport::ShippedFile("Lang/"); }
 
 // The key=text lines of the section String, as the loader reads them.
 std::map<QString, QString> ReadTexts(const QString& path) {
@@ -129,7 +130,7 @@ TEST_P(ShippedLanguageFile, TranslatedNotCopiedFromEnglish) {
 }
 
 TEST_P(ShippedLanguageFile, LoadsThroughTheLanguageSwitch) {
-  SwitchLanguage(GetParam(), QCoreApplication::applicationDirPath() + "/");
+  SwitchLanguage(GetParam(), testsupport::ShippedProgramFolder());
   CLanguage* language = GetThreadLanguage();
   EXPECT_EQ(language->CurrentPath(), LangFolder() + Row().fileName);
   for (const char* key : kKeys) EXPECT_NE(language->GetText(key), key) << key;

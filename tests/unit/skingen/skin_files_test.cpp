@@ -8,12 +8,13 @@
 
 #include "tools/skingen/help_picture.h"
 #include "tools/skingen/icon_file.h"
+#include "tests/support/shipped_data.h"
 #include "ui/framework/colours.h"
 #include "ui/framework/skins.h"
 
 namespace {
 
-QString SkinFolder() { return QCoreApplication::applicationDirPath() + "/Config File/Skin/"; }
+QString SkinFolder() { return testsupport::ShippedFile("Skin/"); }
 
 TEST(SkinFiles, TheBuildPutsAllThreeBesideTheExecutables) {
   for (const char* name : {"Logo.ico", "Pagelogo.png", "Help.bmp"})
