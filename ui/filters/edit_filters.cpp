@@ -1,7 +1,6 @@
 #include "ui/filters/edit_filters.h"
 
 #include <QLineEdit>
-#include <algorithm>
 #include <string>
 
 #include "core/util/number_text.h"
@@ -9,7 +8,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxPathBytes = 256;
 constexpr std::size_t kMaxModelBytes = 19;  // 20 with the NUL
 
 void Rewrite(QLineEdit* edit, const QString& text) {
@@ -42,24 +40,6 @@ void ClampEditNumber(QLineEdit* edit, int64_t min, int64_t max) {
   if (!IsDigit(text.back())) Rewrite(edit, QString::number(value));
   const QString now = edit->text();
   if (!now.isEmpty() && !IsDigit(now.front())) Rewrite(edit, QString::number(value));
-}
-
-void LimitEditUtf8(QLineEdit* edit) {
-  if (!edit) return;
-  QString text = edit->text();
-  const qsizetype before = text.size();
-  while (!text.isEmpty() && text.back() == u' ') text.chop(1);
-  const bool trimmed = text.size() != before;
-  std::string utf8;
-  CStringToUtf8(text, utf8);
-  if (static_cast<qsizetype>(utf8.size()) > kMaxPathBytes) {
-    // The first 256 units, but never half of a surrogate pair.
-    qsizetype cut = std::min(text.size(), kMaxPathBytes);
-    if (cut < text.size() && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) --cut;
-    Rewrite(edit, text.left(cut));
-  } else if (trimmed) {
-    Rewrite(edit, text);
-  }
 }
 
 void LimitEditAnsi(QLineEdit* edit) {

@@ -14,9 +14,5 @@ class QLineEdit;
 // zeros and trailing non-digits.
 void ClampEditNumber(QLineEdit* edit, int64_t min, int64_t max);
 
-// File paths: trailing blanks removed, at most 256 characters when the UTF-8
-// form would exceed 256 bytes.
-void LimitEditUtf8(QLineEdit* edit);
-
 // Model names: the ANSI form stays below 20 bytes (19 plus the NUL).
 void LimitEditAnsi(QLineEdit* edit);

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "core/files/regular_file.h"
 #include "core/language/language.h"
 #include "ui/controls/dlg_tip.h"
-#include "ui/filters/edit_filters.h"
 #include "ui/framework/colours.h"
 #include "ui/framework/key_filter.h"
 #include "ui/framework/modal_seam.h"
@@ -132,10 +132,19 @@ void CBatchSubPage::SendToPage(unsigned message, pm::WPARAM wParam, pm::LPARAM l
   if (CDlgOperate* page = ParentPage()) pm::SendPrivateMessage(page, message, wParam, lParam);
 }
 
-void CBatchSubPage::SetUpPathEdit(QLineEdit& pathEdit) {
-  pathEdit.setReadOnly(true);
-  connect(&pathEdit, &QLineEdit::textChanged, this, [&pathEdit] { LimitEditUtf8(&pathEdit); });
+bool CBatchSubPage::RefuseUnreadableFile(const std::string& path) {
+  files::FileDescriptor fd;
+  struct stat info {};
+  if (files::OpenRegularFile(path, fd, info) == files::ReadStatus::kRead) return false;
+  ShowBox("info.file_not_readable", kError);
+  return true;
 }
+
+// A path is never cut nor trimmed: the system allows far longer paths than
+// any line of text, and a name may end in a blank, so a changed path would
+// name another file, or none. The box holds 32767 units, more than a path
+// the system can open.
+void CBatchSubPage::SetUpPathEdit(QLineEdit& pathEdit) { pathEdit.setReadOnly(true); }
 
 void CBatchSubPage::LayoutFileRow(QLabel& label, QLineEdit& pathEdit, CxSkinButton& browseButton) {
   label.setGeometry(10, 10, 110, 28);

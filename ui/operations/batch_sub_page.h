@@ -71,9 +71,17 @@ class CBatchSubPage : public QWidget, public pm::MessageReceiver {
   // Sends message to the page; nothing when there is no page.
   void SendToPage(unsigned message, pm::WPARAM wParam = 0, pm::LPARAM lParam = 0);
 
+  // True, after an error box, when the file at path (as a run would hand it
+  // to the device library) cannot be opened for reading: gone, no regular
+  // file, no permission, a path longer than the system allows. Tested
+  // before any device is logged in, so a run never starts with a file that
+  // would fail every device.
+  static bool RefuseUnreadableFile(const std::string& path);
+
   // The file row of the upgrade and configuration pages: a label, the chosen
-  // path (read-only, held to the UTF-8 limit) and a "..." browse button.
-  void SetUpPathEdit(QLineEdit& pathEdit);
+  // path (read-only: only the browse fills it, and it keeps the path whole)
+  // and a "..." browse button.
+  static void SetUpPathEdit(QLineEdit& pathEdit);
   static void LayoutFileRow(QLabel& label, QLineEdit& pathEdit, CxSkinButton& browseButton);
   static void SetBrowseCaption(CxSkinButton& browseButton);
 

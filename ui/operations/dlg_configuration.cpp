@@ -53,6 +53,7 @@ void CDlgConfiguration::OnUpdateConfig() {
     ShowBox("info.select_updata_config_file", kWarning);
     return;
   }
+  if (RefuseUnreadableFile(configFilePath)) return;
   if (RefuseWhileBusy()) return;
   if (ShowBox("msg.Ensure_updata_config", kQuestion) != 1) return;
   SendToPage(pm::WM_BATCH_CONFIG_IMPORT, reinterpret_cast<pm::WPARAM>(&configFilePath));

@@ -39,6 +39,7 @@ void CDlgUpgrade::OnUpgrade() {
     ShowBox("info.select_upgrade_file", kNotice);
     return;
   }
+  if (RefuseUnreadableFile(upgradeFilePath)) return;
   if (RefuseWhileBusy()) return;
   if (ShowBox("msg.Ensure_upgrade", kQuestion) != 1) return;
   SendToPage(pm::WM_BATCH_UPGRADE);

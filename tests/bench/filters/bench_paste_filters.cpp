@@ -1,9 +1,8 @@
 // A paste of 30,000 characters into the boxes whose filter cuts what they
-// hold while it changes: the model name (LimitEditAnsi, 19 bytes), a file
-// path (LimitEditUtf8, 256) and the network dialog's admin password (what
-// the datagram carries). Each is a real line edit wired as its window wires
+// hold while it changes: the model name (LimitEditAnsi, 19 bytes) and the
+// network dialog's admin password (what the datagram carries). Each is a real line edit wired as its window wires
 // it; one iteration is the paste and every change notification it raises.
-//   build/release/bin/bench_paste_filters
+//   build/release/test-bin/bench_paste_filters
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
@@ -42,9 +41,6 @@ void PasteInto(benchmark::State& state, Filter filter) {
 
 void BM_PasteIntoModelName(benchmark::State& state) { PasteInto(state, LimitEditAnsi); }
 BENCHMARK(BM_PasteIntoModelName)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-
-void BM_PasteIntoFilePath(benchmark::State& state) { PasteInto(state, LimitEditUtf8); }
-BENCHMARK(BM_PasteIntoFilePath)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_PasteIntoAdminPassword(benchmark::State& state) {
   CDlgModifyNetworkNew dialog;

@@ -2,11 +2,14 @@
 // network namespace against the simulator as a separate process: a firmware
 // upgrade of three devices of which one stalls and one fails, and the import
 // of a configuration exported from one device into two, one of which refuses,
-// and both runs with a FIFO chosen as their file.
+// both runs with a FIFO chosen as their file, and both with a file picked in
+// the sub-page's browse whose path is long or whose name ends in a blank.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include "core/device/device_library.h"
@@ -57,6 +60,10 @@ class BatchRunsE2e : public ::testing::Test {
         ++prompts;
         return e2e::TypeLogin(*prompt, "admin123");
       }
+      if (auto* dialog = qobject_cast<QFileDialog*>(r.dialog); dialog && !pick.isEmpty()) {
+        dialog->selectFile(pick);
+        return static_cast<int>(QDialog::Accepted);
+      }
       return 2;
     });
     devicelib::SetDeviceLibrary(&library);
@@ -104,6 +111,7 @@ class BatchRunsE2e : public ::testing::Test {
   std::unique_ptr<CDivarodDlg> dlg;
   QStringList notices;
   int prompts = 0;
+  QString pick;  // what the user picks in a browse dialog
 };
 
 TEST_F(BatchRunsE2e, UpgradeOfThreeWhereOneStallsAndOneFails) {
@@ -180,6 +188,53 @@ TEST_F(BatchRunsE2e, ConfigurationFromOneDeviceIntoTwoWhereTheSecondRefuses) {
   EXPECT_EQ(LoginCell(kRefuses), ::Text("tx.Logined"));
   EXPECT_EQ(prompts, 1);
   EXPECT_EQ(notices, QStringList({::Text("info.operate_completed")}));
+}
+
+// The file picked in the browse is the one the devices get, however long its
+// path and whatever its name: a firmware file 301 characters deep, and a
+// configuration whose name ends in a blank beside an empty file of the same
+// name without it.
+TEST_F(BatchRunsE2e, TheFilePickedInTheBrowseIsTheOneTheDevicesGet) {
+  const QString name = "/DV-T100_V5.2.5.upf";
+  QString folder = work.path();
+  while (folder.size() + 17 + name.size() < 299) folder += "/firmware-archive";
+  folder += "/" + QString(301 - name.size() - 1 - folder.size(), u'f');
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString firmware = folder + name;
+  {
+    QFile out(firmware);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(QByteArray(64 * 1024, '\x5a')), 64 * 1024);
+  }
+  ASSERT_EQ(firmware.size(), 301);
+  Check({kGood});
+  pick = firmware;
+  Page().upgradePage.browseButton.click();
+  Page().upgradePage.upgradeButton.click();
+  ASSERT_TRUE(WaitUntil([&] { return !Page().upgradeRun.upgradeBusy; }, 30000));
+  EXPECT_EQ(Text(kGood).toStdString(), Status(kGood, "tx.success").toStdString());
+  EXPECT_EQ(notices, QStringList({::Text("msg.Ensure_upgrade"), ::Text("info.operate_completed")}));
+
+  // Exported from the first device with a name that ends in a blank.
+  const QString config = work.filePath("site.cfg ");
+  QFile(work.filePath("site.cfg")).open(QIODevice::WriteOnly);
+  {
+    int error = 0;
+    uint8_t info[devicelib::kLoginInfoSize] = {};
+    const int32_t login = library.SdkLogin(kFails, Record(kFails).tcpPort, "admin", "admin123", info, &error, 0, 0);
+    ASSERT_NE(login, 0) << error;
+    ASSERT_EQ(library.SdkExportConfig(login, 0, QFile::encodeName(config).constData(), 0, 0), 1);
+    library.SdkLogout(login);
+  }
+  notices.clear();
+  ItemOf(kGood)->setCheckState(0, Qt::Unchecked);
+  Check({kFails});
+  pick = config;
+  Page().configurationPage.browseButton.click();
+  Page().configurationPage.importButton.click();
+  ASSERT_TRUE(WaitUntil([&] { return !Page().importRun.importBusy; }, 60000));
+  EXPECT_EQ(Text(kFails).toStdString(), Status(kFails, "tx.success").toStdString());
+  EXPECT_EQ(notices, QStringList({::Text("msg.Ensure_updata_config"), ::Text("info.operate_completed")}));
 }
 
 // A FIFO chosen as the firmware file or as the configuration file fails at

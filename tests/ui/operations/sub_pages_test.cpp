@@ -20,6 +20,14 @@ class SubPageTest : public OperatePageTest {
     library.fake.ClearCalls();
   }
 
+  // A file of the test's own, as the browse would have picked it.
+  QString PickedFile(const QString& name) {
+    const QString path = files.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return path;
+  }
+
   // Boxes shown, as "kind icon text".
   QStringList Boxes() const {
     QStringList out;
@@ -27,13 +35,15 @@ class SubPageTest : public OperatePageTest {
     return out;
   }
   static QString Box(int icon, const char* key) { return QString("tip %1 %2").arg(icon, 0, 16).arg(Text(key)); }
+
+  QTemporaryDir files;
 };
 
 // --- busy, questions, sends ----------------------------------------------------------
 
 TEST_F(SubPageTest, EveryActionIsRefusedWhileARunIsBusy) {
-  op->upgradePage.pathEdit.setText("/fw/a.upf");
-  op->configurationPage.pathEdit.setText("/cfg/a.coi");
+  op->upgradePage.pathEdit.setText(PickedFile("a.upf"));
+  op->configurationPage.pathEdit.setText(PickedFile("a.coi"));
   Check({"10.0.0.20"});
   const std::function<void()> actions[] = {
       [&] { op->upgradePage.OnUpgrade(); },          [&] { op->configurationPage.OnUpdateConfig(); },
@@ -83,17 +93,24 @@ TEST_F(SubPageTest, PathsAreTestedBeforeTheBusyFlags) {
   op->portsBusy = 1;
   op->upgradePage.upgradeButton.click();
   op->configurationPage.importButton.click();
+  // A file that went away since it was picked.
+  op->upgradePage.pathEdit.setText(files.filePath("gone.upf"));
+  op->configurationPage.pathEdit.setText(files.filePath("gone.coi"));
+  op->upgradePage.upgradeButton.click();
+  op->configurationPage.importButton.click();
   op->portsBusy = 0;
-  EXPECT_EQ(Boxes(), QStringList({Box(0x40, "info.select_upgrade_file"), Box(0x30, "info.select_updata_config_file")}));
+  EXPECT_EQ(Boxes(), QStringList({Box(0x40, "info.select_upgrade_file"), Box(0x30, "info.select_updata_config_file"),
+                                  Box(0x10, "info.file_not_readable"), Box(0x10, "info.file_not_readable")}));
 }
 
 TEST_F(SubPageTest, UpgradeAndImportAskThenSendTheirRequest) {
-  op->upgradePage.pathEdit.setText("/fw/image.upf");
-  op->configurationPage.pathEdit.setText("/cfg/site.coi");
+  const QString firmware = PickedFile("image.upf"), config = PickedFile("site.coi");
+  op->upgradePage.pathEdit.setText(firmware);
+  op->configurationPage.pathEdit.setText(config);
   op->upgradePage.upgradeButton.click();
   op->configurationPage.importButton.click();
-  EXPECT_EQ(op->upgradePage.upgradeFilePath, "/fw/image.upf");
-  EXPECT_EQ(op->configurationPage.configFilePath, "/cfg/site.coi");
+  EXPECT_EQ(op->upgradePage.upgradeFilePath, firmware.toStdString());
+  EXPECT_EQ(op->configurationPage.configFilePath, config.toStdString());
   // Nothing is checked: each request reaches the page, which refuses it.
   EXPECT_EQ(Boxes(), QStringList({Box(0x20, "msg.Ensure_upgrade"), Box(0x40, "msg.Sel_dev_first"),
                                   Box(0x20, "msg.Ensure_updata_config"), Box(0x40, "msg.Sel_dev_first")}));

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTreeWidgetItem>
 
 #include "core/language/language.h"
@@ -224,6 +223,13 @@ const std::vector<SweepWindow>& SweepWindows() {
       {"settings-about", [](CDivarodDlg& m, const Visit& v) { VisitSettingsPage(m, v, &CDlgSetting::aboutItem); }},
       {"help", [](CDivarodDlg& m, const Visit& v) { VisitModal([&] { m.OnHelp(); }, v, 1); }},
       {"tip-exit", [](CDivarodDlg& m, const Visit& v) { VisitModal([&] { m.OnQuit(); }, v, 2); }},
+      {"tip-file-not-readable",
+       [](CDivarodDlg& m, const Visit& v) {
+         CDlgUpgrade& page = m.operatePage.upgradePage;
+         page.pathEdit.setText(QStringLiteral("/nonexistent/firmware/DV-T100_V5.2.5.upf"));
+         VisitModal([&] { page.OnUpgrade(); }, v, 1);
+         page.pathEdit.clear();
+       }},
       {"login",
        [](CDivarodDlg&, const Visit& v) {
          CDlgLoginLocal prompt;

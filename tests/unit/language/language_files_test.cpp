@@ -20,7 +20,7 @@ const char* const kKeys[] = {
     "ck.HTTP_port", "ck.IP", "ck.Image_Quality", "ck.Login_state", "ck.MAC", "ck.Model", "ck.NO", "ck.Onvif_port",
     "ck.Release_time", "ck.Resolution", "ck.TCP_port", "ck.Type", "ck.Vedio_Standard", "ck.Version",
     "info.Configuring_wait", "info.IP_set_error", "info.Login_fail", "info.Port_set_error_same",
-    "info.Searching_wait", "info.login_con_host", "info.login_fail_s", "info.login_password_err",
+    "info.Searching_wait", "info.file_not_readable", "info.login_con_host", "info.login_fail_s", "info.login_password_err",
     "info.login_repeat", "info.login_sys_busy", "info.login_timeout", "info.login_user_blacklist",
     "info.login_user_lock", "info.login_user_no_exist", "info.operate_completed", "info.operate_fail",
     "info.operate_success", "info.operate_timeout", "info.search_failed_d", "info.select_updata_config_file",
