@@ -1,8 +1,9 @@
 #pragma once
 // The one reader that decides what the decoder is given. Every NAL unit of a
 // frame is read here first; the decoder gets only the units a picture needs
-// (parameter sets, slices, and a recovery point made from the device's SEI),
-// each read whole and accepted, and nothing of a frame that breaks a rule:
+// (parameter sets, slices, and a recovery point made from the device's SEI;
+// not the redundant copies of a picture, which it would leave out), each
+// read whole and accepted, and nothing of a frame that breaks a rule:
 // - a byte stream, parameter set or slice header the reader cannot read as
 //   the standard writes it;
 // - a parameter set after a slice: it would begin the next access unit, and
