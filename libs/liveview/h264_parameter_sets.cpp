@@ -159,19 +159,17 @@ std::optional<SequenceParameters> ReadSequenceParameters(std::span<const uint8_t
   r.Flag();  // direct_8x8_inference_flag
   s.widthInMbs = static_cast<int>(widthMinus1) + 1;
   s.frameHeightInMbs = (s.frameMbsOnly ? 1 : 2) * (static_cast<int>(heightMinus1) + 1);
-  int64_t cropX = 0;
-  int64_t cropY = 0;
   if (r.Flag()) {  // frame_cropping_flag
     const int64_t left = r.Ue(), right = r.Ue(), top = r.Ue(), bottom = r.Ue();
     // Cropping counts chroma samples; in frames of fields, pairs of lines.
     const int unitX = s.chromaFormatIdc == 1 || s.chromaFormatIdc == 2 ? 2 : 1;
     const int unitY = (s.chromaFormatIdc == 1 ? 2 : 1) * (s.frameMbsOnly ? 1 : 2);
-    cropX = unitX * (left + right);
-    cropY = unitY * (top + bottom);
-    if (cropX >= s.codedWidth() || cropY >= s.codedHeight()) return std::nullopt;
+    if (unitX * (left + right) >= s.codedWidth() || unitY * (top + bottom) >= s.codedHeight()) return std::nullopt;
+    s.crop = {static_cast<int>(unitX * left), static_cast<int>(unitX * right), static_cast<int>(unitY * top),
+              static_cast<int>(unitY * bottom)};
   }
-  s.shownWidth = static_cast<int>(s.codedWidth() - cropX);
-  s.shownHeight = static_cast<int>(s.codedHeight() - cropY);
+  s.shownWidth = s.codedWidth() - s.crop.left - s.crop.right;
+  s.shownHeight = s.codedHeight() - s.crop.top - s.crop.bottom;
   if (r.Flag() && !ReadVui(r, s)) return std::nullopt;
   if (r.failed() || !r.AtTrailingBits()) return std::nullopt;
   s.rbsp.assign(rbsp.begin(), rbsp.end());

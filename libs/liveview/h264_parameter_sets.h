@@ -15,6 +15,14 @@
 
 namespace liveview::h264 {
 
+// Luma samples of the coded picture that its sequence does not show.
+struct Crop {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
 struct SequenceParameters {
   uint32_t id = 0;
   int profileIdc = 0;
@@ -30,6 +38,7 @@ struct SequenceParameters {
   int frameHeightInMbs = 0;  // both fields, for field coding
   bool frameMbsOnly = true;
   bool mbAdaptiveFrameField = false;
+  Crop crop;
   int shownWidth = 0;        // after cropping
   int shownHeight = 0;
   // From the VUI's bitstream restriction; -1 when it is absent.

@@ -44,8 +44,8 @@ class PictureLimits {
   // made up for gaps).
   static bool AllowsPictureStore(int64_t pictures, int64_t pictureBytes);
   // The decoder's own ceiling on pixels per picture (libavcodec's
-  // max_pixels, which it tests against the shown width rounded up to its
-  // line alignment times the shown height).
+  // max_pixels, which it tests against the width rounded up to its line
+  // alignment times the height; the coded ones, as it ignores the crop here).
   int64_t MaxPixels() const;
 
  private:

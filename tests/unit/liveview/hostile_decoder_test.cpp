@@ -301,6 +301,67 @@ TEST(HostileDecoder, SlicesThatMakeTheDecoderGoOverItsPictureAgainAreRefused) {
   EXPECT_EQ(outcomes[2], DecodedPicture::kRefused);
 }
 
+// A decoder whose budget of time no frame here reaches: only the counts can refuse.
+std::unique_ptr<H264Decoder> CountingDecoderFor(int width, int height) {
+  return H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, static_cast<uint16_t>(width),
+                                                      static_cast<uint16_t>(height), 25}),
+                             std::chrono::hours(1));
+}
+
+TEST(HostileDecoder, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
+  // As above at 1280 x 720, but shown as a strip of 16 lines: the decoder
+  // goes over the whole coded picture 64 times all the same, whichever
+  // rows the crop leaves out and however the picture is coded.
+  struct Case {
+    const char* what;
+    int shownWidth, shownHeight;
+    bool topLeft, fields, pairs, deblockingOff;
+  } cases[] = {
+      {"uncropped", 0, 0, false, false, false, false},
+      {"cropped off the bottom", 1280, 16, false, false, false, false},
+      {"cropped off the top", 1280, 16, true, false, false, false},
+      {"a corner: cropped off the top and the left", 64, 16, true, false, false, false},
+      {"cropped off the bottom, no deblocking", 1280, 16, false, false, false, true},
+      {"field pictures, cropped off the bottom", 1280, 16, false, true, false, false},
+      {"macroblock pairs, cropped off the top", 1280, 16, true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::FlatSequence s = Flat(1280, 720);
+    s.shownWidth = c.shownWidth;
+    s.shownHeight = c.shownHeight;
+    s.cropTopLeft = c.topLeft;
+    s.fields = c.fields;
+    s.macroblockPairs = c.pairs;
+    s.deblockingOff = c.deblockingOff;
+    s.slices = 64;
+    s.overlappingSlices = true;
+    auto decoder = CountingDecoderFor(1280, 720);
+    EXPECT_EQ(Play(*decoder, Stream(s, 3)),
+              (std::vector{DecodedPicture::kPicture, DecodedPicture::kRefused, DecodedPicture::kRefused}));
+  }
+}
+
+TEST(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
+  // A key frame in four slices without its last: the picture's bottom
+  // quarter is never decoded, whether the crop shows it or not.
+  for (const bool topLeft : {false, true}) {
+    for (const int shownHeight : {0, 16}) {
+      SCOPED_TRACE(!shownHeight ? "uncropped" : topLeft ? "16 lines from the bottom shown" : "16 lines from the top shown");
+      devsim::FlatSequence s = Flat(1280, 720);
+      s.slices = 4;
+      s.shownWidth = shownHeight ? 1280 : 0;
+      s.shownHeight = shownHeight;
+      s.cropTopLeft = topLeft;
+      Bytes key = devsim::FlatKeyFrame(s);  // SPS, PPS, four slices
+      key.erase(key.begin() + static_cast<std::ptrdiff_t>(Unit(key, 5) - 4), key.end());
+      auto decoder = DecoderFor(1280, 720);
+      EXPECT_EQ(decoder->Decode(key, 16, 9).outcome, DecodedPicture::kRefused);
+      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kPicture);
+    }
+  }
+}
+
 TEST(HostileDecoder, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {
   // Behind the counts, whatever makes a frame slow: here a budget no frame
   // of this size can keep.

@@ -72,11 +72,13 @@ TEST(PictureLimits, ThePicturesHeldStayWithinTheLevelsStoreInBytes) {
 }
 
 TEST(PictureLimits, TheDecodersCeilingHoldsEveryAllowedPictureAsLibavcodecCountsIt) {
-  // libavcodec tests the shown width rounded up to 64 pixels times the shown height.
+  // libavcodec tests the coded width rounded up to 64 pixels times the coded
+  // height: told to ignore the crop, it takes the coded size as the picture's.
   for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {640, 360}, {3840, 2160}, {1000, 562}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const PictureLimits limits(Announced(w, h));
-    EXPECT_GE(limits.MaxPixels(), static_cast<int64_t>((w + 63) / 64 * 64) * h);
+    // Coded in whole macroblocks, pairs of them in height for field coding.
+    EXPECT_GE(limits.MaxPixels(), static_cast<int64_t>((w + 15) / 16 * 16 + 63) / 64 * 64 * ((h + 31) / 32 * 32));
     EXPECT_LT(limits.MaxPixels(), static_cast<int64_t>(w) * h * 5 / 4);
   }
   EXPECT_LT(PictureLimits(Announced(65535, 65535)).MaxPixels(), int64_t{40'000'000});
