@@ -79,6 +79,9 @@ FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
         const auto read = h::ReadPictureParameters(h::Rbsp(unit), sequences);
         if (!read) return Refused();  // picture parameters that do not read
         pictures[read->id] = std::make_shared<const h::PictureParameters>(*read);
+        if (std::count_if(pictures.begin(), pictures.end(), [](const auto& p) { return p != nullptr; }) >
+            kMaxPictureParameterSetsHeld)
+          return Refused();  // more picture parameter sets than the decoder may keep
         out.units.push_back(unit.bytes);
         break;
       }

@@ -15,7 +15,8 @@
 // - a slice whose picture size cannot be learnt (parameter sets not held, or
 //   read against sequence parameters since replaced);
 // - more slices a picture, or units a frame, than any honest encoder makes;
-//   more than one picture a frame but for the two fields of one frame.
+//   more than one picture a frame but for the two fields of one frame;
+// - more picture parameter set ids held than kMaxPictureParameterSetsHeld.
 // It keeps the parameter sets of the frames it accepted, exactly the ones
 // the decoder holds.
 
@@ -33,6 +34,10 @@ namespace liveview {
 // Slicing by bytes for network packets makes a few thousand at the level's
 // largest size; two field pictures make a frame.
 inline constexpr int kMaxSlicesPerPicture = 4096;
+// libavcodec keeps every picture parameter set id it was given, at about
+// 170 KB each (its dequantisation tables): as many as there are sequence
+// parameter set ids, 5.4 MB, where all 256 would take 43 MB.
+inline constexpr int kMaxPictureParameterSetsHeld = 32;
 inline constexpr std::size_t kMaxNalUnitsPerFrame = 2 * kMaxSlicesPerPicture + 256;
 
 // Move it, never copy it: its units point into the frame read and into `made`.

@@ -20,6 +20,10 @@ struct Held {
   h264::Crop crop;
 };
 
+// Besides the pictures of a full store and the one under decode, libavcodec
+// keeps the picture it decoded last until the next one is under way.
+constexpr int64_t kPicturesKeptBesidesTheStore = 1;
+
 }  // namespace
 
 void DecoderWatch::Attach(AVCodecContext* context) {
@@ -45,7 +49,9 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
   auto* self = static_cast<DecoderWatch*>(context->opaque);
   const int size = av_image_get_buffer_size(static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, 1);
   if (size < 0) return size;
-  if (self->heldBytes_ > kPictureStoreBytes) {
+  const int64_t macroblocks = int64_t{(frame->width + 15) / 16} * ((frame->height + 15) / 16);
+  if (self->heldBytes_ > kPictureStoreBytes ||
+      self->heldPictures_ > PictureLimits::MaxDpbFrames(macroblocks) + kPicturesKeptBesidesTheStore) {
     self->refused_ = true;
     return AVERROR(ENOMEM);
   }
@@ -68,6 +74,7 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
   }
   frame->buf[slot] = count;
   self->heldBytes_ += size;
+  ++self->heldPictures_;
   self->peakHeldBytes_ = std::max(self->peakHeldBytes_, self->heldBytes_);
   return 0;
 }
@@ -75,6 +82,7 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
 void DecoderWatch::Release(void*, uint8_t* data) {
   auto* held = reinterpret_cast<Held*>(data);
   held->watch->heldBytes_ -= held->bytes;
+  --held->watch->heldPictures_;
   delete held;
 }
 

@@ -6,9 +6,11 @@
 // back to be shown in order, pictures made up for gaps), at the picture's
 // coded size and real format. Each is counted by its bytes until the decoder
 // lets go of it, and one is refused while those held already fill the
-// level's picture store: whatever the reason the decoder would hold more, a
-// stream's pictures never take more than that store and the one picture
-// under decode.
+// level's picture store, in bytes or in pictures: a conforming stream's
+// decoded picture buffer at the level for that size (MaxDpbFrames), and the
+// picture libavcodec keeps from the decode before until the next one is
+// under way. Whatever the reason the decoder would hold more, a stream's
+// pictures never take more than that and the one picture under decode.
 //
 // The lines it decodes: draw_horiz_band reports every band of macroblock
 // rows of the coded picture as it is done (the decoder is told to ignore the
@@ -55,6 +57,7 @@ class DecoderWatch {
   static void Band(AVCodecContext* context, const AVFrame* picture, int offset[], int y, int type, int height);
 
   int64_t heldBytes_ = 0;
+  int64_t heldPictures_ = 0;
   int64_t peakHeldBytes_ = 0;
   bool refused_ = false;
   int64_t lines_ = 0;

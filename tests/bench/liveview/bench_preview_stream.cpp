@@ -11,8 +11,8 @@
 //     sets after the slices, pictures held back, gaps in frame_num, 4:4:4 at
 //     14 bits, a slice a macroblock, slices that overlap, slices that overlap
 //     below a crop that shows 16 lines, more pictures held than a conforming
-//     1920 x 1080 stream needs, 256 picture parameter sets, pictures far
-//     larger than announced).
+//     1920 x 1080 stream needs, 256 picture parameter sets and both together,
+//     pictures far larger than announced).
 // For each it prints the frames shown per second, frames lost and refused,
 // the delay from the device's capture to the paint (median, 99th
 // percentile), this program's CPU time and its peak resident memory while
@@ -148,10 +148,15 @@ const Stream kStreams[] = {
      true},
     {"1920 x 1080, 16 references, reorder depth 16", "hdreorder",
      "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
-     "stream_reorder_frames=16\nstream_non_references_after_references=1\n",
+     "stream_reorder_frames=16\nstream_non_references_after_references=1\nstream_key_frame_every=50\n",
      true},
     {"1920 x 1080, 16 references, 256 picture parameter sets", "hdpps",
      "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
+     "stream_picture_parameter_sets=256\n",
+     true},
+    {"1920 x 1080, 16 references, reorder depth 16, 256 PPS", "hdboth",
+     "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
+     "stream_reorder_frames=16\nstream_non_references_after_references=1\nstream_key_frame_every=50\n"
      "stream_picture_parameter_sets=256\n",
      true},
     {"15360 x 15360 sent, 1280 x 720 announced", "oversized", "stream_picture_size=15360x15360\n", true},
@@ -395,7 +400,7 @@ int main(int argc, char** argv) {
   const Figures& main720 = figures[StreamIndex("main")];
   const Figures& hd = figures[StreamIndex("hd16")];
   double worstHdPeak = 0;
-  for (const char* section : {"hdreorder", "hdpps"})
+  for (const char* section : {"hdreorder", "hdpps", "hdboth"})
     worstHdPeak = std::max(worstHdPeak, figures[StreamIndex(section)].peakMiB - hd.peakMiB);
   std::printf("  1920 x 1080: hostile peaks within 64 MiB of its 16 references %s (%+.1f MiB at most)\n",
               goal(worstHdPeak <= 64), worstHdPeak);

@@ -148,6 +148,8 @@ TEST(HonestStreams, OrdinaryEncodersInCameraSettingsAreShownAsAPlainDecoderShows
       {"10-bit 1080p", 1920, 1080, "profile=high10", AV_PIX_FMT_YUV420P10LE, 2},
       {"slices of at most 1400 bytes", 1280, 720, "slice-max-size=1400"},
       {"3840 x 2160", 3840, 2160, "profile=high:ref=2", AV_PIX_FMT_YUV420P, 0, 1, false, 6},
+      {"the 16 references 1080p may keep, all of them held, B-frames", 1920, 1080,
+       "ref=16:b-pyramid=none:keyint=60", AV_PIX_FMT_YUV420P, 2, 1, false, 56},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -71,6 +71,23 @@ TEST(PictureLimits, ThePicturesHeldStayWithinTheLevelsStoreInBytes) {
   EXPECT_EQ(PictureLimits::PictureBytes(level, 1, 8) * 5, liveview::kPictureStoreBytes);
 }
 
+TEST(PictureLimits, TheFramesAConformingStreamKeepsFollowTheLevelsStore) {
+  struct Case {
+    const char* what;
+    int64_t macroblocks, frames;
+  } cases[] = {
+      {"the largest frame", 512 * 272, 5},
+      {"4096 x 2800", 256 * 175, 15},
+      {"3840 x 2160, at most 16", 240 * 135, 16},
+      {"1920 x 1080", 120 * 68, 16},
+      {"one macroblock", 1, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PictureLimits::MaxDpbFrames(c.macroblocks), c.frames);
+  }
+}
+
 TEST(PictureLimits, TheDecodersCeilingHoldsEveryAllowedPictureAsLibavcodecCountsIt) {
   // libavcodec tests the coded width rounded up to 64 pixels times the coded
   // height: told to ignore the crop, it takes the coded size as the picture's.
