@@ -79,6 +79,9 @@ FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
         const auto read = h::ReadPictureParameters(h::Rbsp(unit), sequences);
         if (!read) return Refused();  // picture parameters that do not read
         pictures[read->id] = std::make_shared<const h::PictureParameters>(*read);
+        if (std::count_if(pictures.begin(), pictures.end(), [](const auto& p) { return p != nullptr; }) >
+            kMaxPictureParameterSetsHeld)
+          return Refused();  // more picture parameter sets than the decoder may keep
         out.units.push_back(unit.bytes);
         break;
       }
@@ -99,6 +102,10 @@ FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
         if (!slice) return Refused();  // a slice whose picture cannot be learnt
         const auto& sequence = slice->pictureParameters->sequence;
         if (sequences[sequence->id] != sequence) return Refused();  // a slice of sequence parameters since replaced
+        sliceSeen = true;
+        // A redundant copy: the decoder, which has the picture itself, would
+        // leave it out. It is no picture of the frame, and not handed on.
+        if (slice->redundantPicCnt > 0) break;
         if (!picture || slice->firstMb == 0) {
           // A new picture: the frame's first, or the second field of its frame.
           if (picture) {
@@ -122,7 +129,6 @@ FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
           picture->lastFirstMb = slice->firstMb;
         }
         if (++picture->slices > kMaxSlicesPerPicture) return Refused();  // too many slices in a picture
-        sliceSeen = true;
         out.units.push_back(unit.bytes);
         break;
       }

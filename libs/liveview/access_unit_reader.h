@@ -1,8 +1,9 @@
 #pragma once
 // The one reader that decides what the decoder is given. Every NAL unit of a
 // frame is read here first; the decoder gets only the units a picture needs
-// (parameter sets, slices, and a recovery point made from the device's SEI),
-// each read whole and accepted, and nothing of a frame that breaks a rule:
+// (parameter sets, slices, and a recovery point made from the device's SEI;
+// not the redundant copies of a picture, which it would leave out), each
+// read whole and accepted, and nothing of a frame that breaks a rule:
 // - a byte stream, parameter set or slice header the reader cannot read as
 //   the standard writes it;
 // - a parameter set after a slice: it would begin the next access unit, and
@@ -14,7 +15,8 @@
 // - a slice whose picture size cannot be learnt (parameter sets not held, or
 //   read against sequence parameters since replaced);
 // - more slices a picture, or units a frame, than any honest encoder makes;
-//   more than one picture a frame but for the two fields of one frame.
+//   more than one picture a frame but for the two fields of one frame;
+// - more picture parameter set ids held than kMaxPictureParameterSetsHeld.
 // It keeps the parameter sets of the frames it accepted, exactly the ones
 // the decoder holds.
 
@@ -32,6 +34,10 @@ namespace liveview {
 // Slicing by bytes for network packets makes a few thousand at the level's
 // largest size; two field pictures make a frame.
 inline constexpr int kMaxSlicesPerPicture = 4096;
+// libavcodec keeps every picture parameter set id it was given, at about
+// 170 KB each (its dequantisation tables): as many as there are sequence
+// parameter set ids, 5.4 MB, where all 256 would take 43 MB.
+inline constexpr int kMaxPictureParameterSetsHeld = 32;
 inline constexpr std::size_t kMaxNalUnitsPerFrame = 2 * kMaxSlicesPerPicture + 256;
 
 // Move it, never copy it: its units point into the frame read and into `made`.

@@ -17,7 +17,12 @@ namespace {
 struct Held {
   DecoderWatch* watch;
   int64_t bytes;
+  h264::Crop crop;
 };
+
+// Besides the pictures of a full store and the one under decode, libavcodec
+// keeps the picture it decoded last until the next one is under way.
+constexpr int64_t kPicturesKeptBesidesTheStore = 1;
 
 }  // namespace
 
@@ -44,7 +49,9 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
   auto* self = static_cast<DecoderWatch*>(context->opaque);
   const int size = av_image_get_buffer_size(static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, 1);
   if (size < 0) return size;
-  if (self->heldBytes_ > kPictureStoreBytes) {
+  const int64_t macroblocks = int64_t{(frame->width + 15) / 16} * ((frame->height + 15) / 16);
+  if (self->heldBytes_ > kPictureStoreBytes ||
+      self->heldPictures_ > PictureLimits::MaxDpbFrames(macroblocks) + kPicturesKeptBesidesTheStore) {
     self->refused_ = true;
     return AVERROR(ENOMEM);
   }
@@ -54,9 +61,10 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
   if (result < 0) return result;
   int slot = 0;
   while (slot < AV_NUM_DATA_POINTERS && frame->buf[slot]) ++slot;
-  auto* held = new (std::nothrow) Held{self, size};
+  auto* held = new (std::nothrow) Held{self, size, self->crop_};
+  // The watch as the buffer's opaque marks it as the count among the picture's buffers.
   AVBufferRef* count = held ? av_buffer_create(reinterpret_cast<uint8_t*>(held), sizeof(Held),
-                                               &DecoderWatch::Release, nullptr, 0)
+                                               &DecoderWatch::Release, self, 0)
                             : nullptr;
   if (slot == AV_NUM_DATA_POINTERS || !count) {
     if (count) av_buffer_unref(&count);
@@ -66,6 +74,7 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
   }
   frame->buf[slot] = count;
   self->heldBytes_ += size;
+  ++self->heldPictures_;
   self->peakHeldBytes_ = std::max(self->peakHeldBytes_, self->heldBytes_);
   return 0;
 }
@@ -73,7 +82,22 @@ int DecoderWatch::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags) 
 void DecoderWatch::Release(void*, uint8_t* data) {
   auto* held = reinterpret_cast<Held*>(data);
   held->watch->heldBytes_ -= held->bytes;
+  --held->watch->heldPictures_;
   delete held;
+}
+
+bool DecoderWatch::Crop(AVFrame& picture) const {
+  for (const AVBufferRef* buffer : picture.buf) {
+    if (!buffer || av_buffer_get_opaque(buffer) != static_cast<const void*>(this)) continue;
+    const h264::Crop& crop = reinterpret_cast<const Held*>(buffer->data)->crop;
+    picture.crop_left = static_cast<std::size_t>(crop.left);
+    picture.crop_right = static_cast<std::size_t>(crop.right);
+    picture.crop_top = static_cast<std::size_t>(crop.top);
+    picture.crop_bottom = static_cast<std::size_t>(crop.bottom);
+    // Without AV_FRAME_CROP_UNALIGNED, as libavcodec crops what it outputs.
+    return av_frame_apply_cropping(&picture, 0) >= 0;
+  }
+  return false;
 }
 
 void DecoderWatch::Band(AVCodecContext* context, const AVFrame*, int[], int y, int, int height) {

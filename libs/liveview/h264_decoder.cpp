@@ -65,6 +65,10 @@ struct H264Decoder::Impl {
     // a damaged one (its frame is refused anyway), film grain not applied.
     context->error_concealment = 0;
     context->export_side_data |= AV_CODEC_EXPORT_DATA_FILM_GRAIN;
+    // The decoder works on the whole coded picture whatever the crop shows,
+    // and tells the rows it finishes: cropped, it would cut every band it
+    // reports to the rows shown. The watch crops each picture instead.
+    context->flags2 |= AV_CODEC_FLAG2_IGNORE_CROP;
     watch.Attach(context);
     return avcodec_open2(context, codec, nullptr) >= 0;
   }
@@ -91,10 +95,14 @@ struct H264Decoder::Impl {
     return sent >= 0;
   }
 
-  // Every picture the unit completed; the last one scaled into `out`. False
-  // when one is larger than the limits allow.
+  // Every picture the unit completed, cropped; the last one scaled into
+  // `out`. False when one is larger than the limits allow.
   bool Receive(int width, int height, DecodedPicture& out) {
     while (avcodec_receive_frame(context, frame) == 0) {
+      if (!watch.Crop(*frame)) {
+        av_frame_unref(frame);
+        return false;
+      }
       const PictureSize shown{(frame->width + 15) / 16 * 16, (frame->height + 15) / 16 * 16, frame->width,
                               frame->height};
       if (!limits.Allows(shown)) {
@@ -158,6 +166,7 @@ DecodedPicture H264Decoder::Decode(std::span<const uint8_t> frame, int width, in
   const auto& sequence = read.sequence;
   const int64_t lineBudget =
       sequence ? int64_t{kMaxDecodePassesPerPicture} * sequence->codedHeight() * read.pictures : 0;
+  if (sequence) d.watch.CropNewPictures(sequence->crop);
   d.watch.StartCounting();
   for (const auto& unit : read.units) {
     if (stop && stop->load()) return abandon(DecodedPicture::kNothing);

@@ -7,7 +7,8 @@
 // - every frame is read by the access unit reader first, and only what it
 //   accepts reaches libavcodec, a unit at a time;
 // - the pictures libavcodec holds are counted at allocation and held within
-//   the level's picture store, and so are the pictures a sequence makes it
+//   the level's picture store, in bytes and in the pictures a conforming
+//   stream of their size keeps, and so are the pictures a sequence makes it
 //   hold once it has taken it (its references and the reorder depth it
 //   inferred);
 // - a frame may make it decode each of its pictures at most twice over and

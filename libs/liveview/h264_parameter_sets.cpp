@@ -133,11 +133,14 @@ std::optional<SequenceParameters> ReadSequenceParameters(std::span<const uint8_t
   const uint32_t pocType = r.Ue();
   if (r.failed() || log2MaxFrameNumMinus4 > 12 || pocType > 2) return std::nullopt;
   s.log2MaxFrameNum = static_cast<int>(log2MaxFrameNumMinus4) + 4;
+  s.picOrderCntType = static_cast<int>(pocType);
   if (pocType == 0) {
-    if (r.Ue() > 12) return std::nullopt;  // log2_max_pic_order_cnt_lsb_minus4
+    const uint32_t log2MaxLsbMinus4 = r.Ue();
+    if (log2MaxLsbMinus4 > 12) return std::nullopt;
+    s.log2MaxPicOrderCntLsb = static_cast<int>(log2MaxLsbMinus4) + 4;
   } else if (pocType == 1) {
     // The offsets take all of se(v)'s range: nothing to check but their codes.
-    r.Flag();  // delta_pic_order_always_zero_flag
+    s.deltaPicOrderAlwaysZero = r.Flag();
     r.Se();    // offset_for_non_ref_pic
     r.Se();    // offset_for_top_to_bottom_field
     const uint32_t cycle = r.Ue();
@@ -156,19 +159,17 @@ std::optional<SequenceParameters> ReadSequenceParameters(std::span<const uint8_t
   r.Flag();  // direct_8x8_inference_flag
   s.widthInMbs = static_cast<int>(widthMinus1) + 1;
   s.frameHeightInMbs = (s.frameMbsOnly ? 1 : 2) * (static_cast<int>(heightMinus1) + 1);
-  int64_t cropX = 0;
-  int64_t cropY = 0;
   if (r.Flag()) {  // frame_cropping_flag
     const int64_t left = r.Ue(), right = r.Ue(), top = r.Ue(), bottom = r.Ue();
     // Cropping counts chroma samples; in frames of fields, pairs of lines.
     const int unitX = s.chromaFormatIdc == 1 || s.chromaFormatIdc == 2 ? 2 : 1;
     const int unitY = (s.chromaFormatIdc == 1 ? 2 : 1) * (s.frameMbsOnly ? 1 : 2);
-    cropX = unitX * (left + right);
-    cropY = unitY * (top + bottom);
-    if (cropX >= s.codedWidth() || cropY >= s.codedHeight()) return std::nullopt;
+    if (unitX * (left + right) >= s.codedWidth() || unitY * (top + bottom) >= s.codedHeight()) return std::nullopt;
+    s.crop = {static_cast<int>(unitX * left), static_cast<int>(unitX * right), static_cast<int>(unitY * top),
+              static_cast<int>(unitY * bottom)};
   }
-  s.shownWidth = static_cast<int>(s.codedWidth() - cropX);
-  s.shownHeight = static_cast<int>(s.codedHeight() - cropY);
+  s.shownWidth = s.codedWidth() - s.crop.left - s.crop.right;
+  s.shownHeight = s.codedHeight() - s.crop.top - s.crop.bottom;
   if (r.Flag() && !ReadVui(r, s)) return std::nullopt;
   if (r.failed() || !r.AtTrailingBits()) return std::nullopt;
   s.rbsp.assign(rbsp.begin(), rbsp.end());
@@ -185,7 +186,7 @@ std::optional<PictureParameters> ReadPictureParameters(
   p.sequence = sequences[sequenceId];
   const SequenceParameters& s = *p.sequence;
   r.Flag();                     // entropy_coding_mode_flag
-  r.Flag();                     // bottom_field_pic_order_in_frame_present_flag
+  p.bottomFieldPicOrderInFramePresent = r.Flag();
   if (r.Ue() != 0) return std::nullopt;  // slice groups: libavcodec reads no further
   if (r.Ue() > 31 || r.Ue() > 31) return std::nullopt;  // num_ref_idx_l0/l1_default_active_minus1
   r.Flag();                     // weighted_pred_flag
@@ -197,7 +198,7 @@ std::optional<PictureParameters> ReadPictureParameters(
     return std::nullopt;
   r.Flag();  // deblocking_filter_control_present_flag
   r.Flag();  // constrained_intra_pred_flag
-  r.Flag();  // redundant_pic_cnt_present_flag
+  p.redundantPicCntPresent = r.Flag();
   if (r.failed()) return std::nullopt;
   if (r.MoreData()) {
     const bool transform8x8 = r.Flag();
@@ -238,6 +239,19 @@ std::optional<SliceStart> ReadSliceStart(std::span<const uint8_t> rbsp, bool idr
   const int64_t pictureMbs = s.frameMacroblocks() / (slice.fieldPic ? 2 : 1);
   const int64_t firstMb = static_cast<int64_t>(slice.firstMb) * (s.mbAdaptiveFrameField && !slice.fieldPic ? 2 : 1);
   if (firstMb >= pictureMbs) return std::nullopt;
+  // The picture's order, as far as the slice carries it, stands before redundant_pic_cnt.
+  const PictureParameters& p = *slice.pictureParameters;
+  if (idr && r.Ue() > 65535) return std::nullopt;  // idr_pic_id
+  const bool bottomInFrame = p.bottomFieldPicOrderInFramePresent && !slice.fieldPic;
+  if (s.picOrderCntType == 0) {
+    r.U(s.log2MaxPicOrderCntLsb);  // pic_order_cnt_lsb
+    if (bottomInFrame) r.Se();     // delta_pic_order_cnt_bottom
+  } else if (s.picOrderCntType == 1 && !s.deltaPicOrderAlwaysZero) {
+    r.Se();                     // delta_pic_order_cnt[0]
+    if (bottomInFrame) r.Se();  // delta_pic_order_cnt[1]
+  }
+  if (p.redundantPicCntPresent) slice.redundantPicCnt = r.Ue();
+  if (r.failed() || slice.redundantPicCnt > 127) return std::nullopt;
   return slice;
 }
 

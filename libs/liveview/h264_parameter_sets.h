@@ -15,17 +15,30 @@
 
 namespace liveview::h264 {
 
+// Luma samples of the coded picture that its sequence does not show.
+struct Crop {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
 struct SequenceParameters {
   uint32_t id = 0;
   int profileIdc = 0;
   int chromaFormatIdc = 1;  // 0 (monochrome) .. 3 (4:4:4)
   int bitDepth = 8;         // luma and chroma alike, 8 .. 14
   int log2MaxFrameNum = 4;
+  // How the slices count picture order: what of it they carry.
+  int picOrderCntType = 0;
+  int log2MaxPicOrderCntLsb = 4;
+  bool deltaPicOrderAlwaysZero = false;
   int maxNumRefFrames = 0;
   int widthInMbs = 0;
   int frameHeightInMbs = 0;  // both fields, for field coding
   bool frameMbsOnly = true;
   bool mbAdaptiveFrameField = false;
+  Crop crop;
   int shownWidth = 0;        // after cropping
   int shownHeight = 0;
   // From the VUI's bitstream restriction; -1 when it is absent.
@@ -40,6 +53,8 @@ struct SequenceParameters {
 
 struct PictureParameters {
   uint32_t id = 0;
+  bool bottomFieldPicOrderInFramePresent = false;
+  bool redundantPicCntPresent = false;
   // The sequence parameters it was read against: a slice that refers to it
   // is read with these, and only while they are still the ones of their id.
   std::shared_ptr<const SequenceParameters> sequence;
@@ -58,14 +73,17 @@ struct SliceStart {
   uint32_t frameNum = 0;
   bool fieldPic = false;
   bool bottomField = false;
+  // Nonzero: a redundant copy of (part of) the picture, which a decoder that
+  // has the picture itself leaves out.
+  uint32_t redundantPicCnt = 0;
   std::shared_ptr<const PictureParameters> pictureParameters;  // the ones it names
 };
 
-// The slice header up to its picture's structure, read with the picture
+// The slice header up to redundant_pic_cnt, read with the picture
 // parameters it names (`pictures` by id, 256 of them); nullopt when they are
 // not held or a field is out of range (a first macroblock beyond the
 // picture, a slice type that does not exist, an IDR slice that is no intra
-// slice).
+// slice, an IDR picture id or a redundant picture count beyond the standard's).
 std::optional<SliceStart> ReadSliceStart(std::span<const uint8_t> rbsp, bool idr,
                                          std::span<const std::shared_ptr<const PictureParameters>> pictures);
 

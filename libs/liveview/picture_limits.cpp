@@ -37,6 +37,10 @@ bool PictureLimits::AllowsPictureStore(int64_t pictures, int64_t pictureBytes) {
   return pictures <= kPictureStoreBytes / std::max<int64_t>(pictureBytes, 1);
 }
 
+int64_t PictureLimits::MaxDpbFrames(int64_t macroblocks) {
+  return std::min<int64_t>(kLevelMaxStoreMacroblocks / std::max<int64_t>(macroblocks, 1), 16);
+}
+
 int64_t PictureLimits::MaxPixels() const {
   const int64_t level = kLevelMaxFrameMacroblocks * 256;
   const int64_t announced = static_cast<int64_t>(maxCodedWidth_) * maxCodedHeight_;

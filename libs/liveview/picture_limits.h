@@ -43,9 +43,14 @@ class PictureLimits {
   // one under decode (references, pictures waiting to be shown, pictures
   // made up for gaps).
   static bool AllowsPictureStore(int64_t pictures, int64_t pictureBytes);
+  // The frames a conforming stream's decoded picture buffer holds at the
+  // level for pictures of `macroblocks` (MaxDpbFrames: the store in
+  // macroblocks over the picture's, at most 16), its references and the
+  // pictures waiting to be shown together.
+  static int64_t MaxDpbFrames(int64_t macroblocks);
   // The decoder's own ceiling on pixels per picture (libavcodec's
-  // max_pixels, which it tests against the shown width rounded up to its
-  // line alignment times the shown height).
+  // max_pixels, which it tests against the width rounded up to its line
+  // alignment times the height; the coded ones, as it ignores the crop here).
   int64_t MaxPixels() const;
 
  private:

@@ -10,7 +10,9 @@
 // The sequence's other fields are there to play what an honest camera never
 // sends but a hostile one may: parameter sets after the slices, more
 // pictures held than the level allows, gaps in frame_num, a slice for every
-// macroblock, pictures output in the reverse of their decoding order.
+// macroblock, pictures output in the reverse of their decoding order; and
+// what an honest one may send but seldom does: crops of any side, fields and
+// macroblock pairs, every way of counting picture order, redundant pictures.
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +26,8 @@ struct FlatSequence {
   // whatever its coded size.
   int shownWidth = 0;
   int shownHeight = 0;
+  // The crop takes its rows off the top and its columns off the left instead.
+  bool cropTopLeft = false;
   // max_num_ref_frames, 0..16: the frames after a key frame refer to the
   // picture before them, and each becomes a reference. 0: the sequence keeps
   // none, and every frame of it must be a key frame.
@@ -43,13 +47,35 @@ struct FlatSequence {
   // Every frame two field pictures, top then bottom (the key frame's: an IDR
   // field and an intra field), instead of one frame picture.
   bool fields = false;
+  // Frames of macroblock pairs (mb_adaptive_frame_field_flag), each pair
+  // coded as two frame macroblocks; with `fields`, the field pictures of such
+  // a sequence.
+  bool macroblockPairs = false;
+  // pic_order_cnt_type, 0..2: 0 counts up in the slices' lsb, 1 from
+  // frame_num with a delta of 0 in every slice, 2 from frame_num alone. With
+  // 0 and 1 the picture parameters put a bottom field's order in frame
+  // slices too. `reverseOrder` and `nonReferencesAfterReferences` take 0.
+  int pictureOrderCountType = 2;
+  // After the first `references` frames after a key frame, the frames are
+  // no references, shown in decoding order: a decoder that holds as many
+  // pictures back as the reorder depth says keeps them besides the references.
+  bool nonReferencesAfterReferences = false;
+  // Every picture's slices are followed by a redundant copy of them
+  // (redundant_pic_cnt 1; baseline without its constraint to main, which
+  // forbids them).
+  bool redundantPictures = false;
   int slices = 1;  // slices a picture, 1..its macroblocks: the macroblocks split evenly
   // The frames after a key frame: slice i starts at macroblock i and runs to
   // the picture's end, so every slice decodes the rest of the picture again.
   bool overlappingSlices = false;
+  // Every slice turns the deblocking filter off (disable_deblocking_filter_idc 1).
+  bool deblockingOff = false;
   // The key frame's parameter sets stand after its slices, not before them.
   bool parameterSetsAfterSlices = false;
   int parameterSetId = 0;  // the SPS's and the PPS's id, 0..31
+  // The key frame defines this many picture parameter sets, 1..256, all of
+  // the one sequence: the slices' own, then the ids after it (wrapping at 256).
+  int pictureParameterSets = 1;
 };
 
 std::vector<uint8_t> FlatKeyFrame(const FlatSequence& sequence);

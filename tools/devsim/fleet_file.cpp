@@ -216,6 +216,13 @@ const std::map<std::string, Setter>& DeviceKeys() {
       {"stream_overlapping_slices", FlatFlag(&FlatSequence::overlappingSlices)},
       {"stream_parameter_sets_after_slices", FlatFlag(&FlatSequence::parameterSetsAfterSlices)},
       {"stream_parameter_set_id", FlatNumber(&FlatSequence::parameterSetId, 0, 31)},
+      {"stream_picture_parameter_sets", FlatNumber(&FlatSequence::pictureParameterSets, 1, 256)},
+      {"stream_crop_top_left", FlatFlag(&FlatSequence::cropTopLeft)},
+      {"stream_macroblock_pairs", FlatFlag(&FlatSequence::macroblockPairs)},
+      {"stream_picture_order_count_type", FlatNumber(&FlatSequence::pictureOrderCountType, 0, 2)},
+      {"stream_non_references_after_references", FlatFlag(&FlatSequence::nonReferencesAfterReferences)},
+      {"stream_redundant_pictures", FlatFlag(&FlatSequence::redundantPictures)},
+      {"stream_deblocking_off", FlatFlag(&FlatSequence::deblockingOff)},
       {"stream_key_frame_every", Number(&DeviceProfile::streamKeyFrameEvery, 0, 1'000'000)},
       {"stream_capture_us", [](DeviceProfile& d, const std::string& v) {
          uint64_t n = 0;

@@ -4,11 +4,15 @@
 // (the preview's over a 1090 x 700 main window).
 //   honest: the main stream, 1280 x 720 at 25 frames per second; a main
 //     stream announced and sent at 3840 x 2160; the level's largest frame
-//     (8192 x 4352, five references) on a StreamOpen announcing 65535 x 65535.
+//     (8192 x 4352, five references) on a StreamOpen announcing 65535 x 65535;
+//     1920 x 1080 with the 16 references its size may keep; 1280 x 720 with
+//     a redundant copy of every picture.
 //   hostile: what a device may send that no honest camera does (parameter
 //     sets after the slices, pictures held back, gaps in frame_num, 4:4:4 at
-//     14 bits, a slice a macroblock, slices that overlap, pictures far larger
-//     than announced).
+//     14 bits, a slice a macroblock, slices that overlap, slices that overlap
+//     below a crop that shows 16 lines, more pictures held than a conforming
+//     1920 x 1080 stream needs, 256 picture parameter sets and both together,
+//     pictures far larger than announced).
 // For each it prints the frames shown per second, frames lost and refused,
 // the delay from the device's capture to the paint (median, 99th
 // percentile), this program's CPU time and its peak resident memory while
@@ -19,7 +23,8 @@
 // decode (the most threads left finishing a decode, the peak memory), and
 // how long a library that goes at such a moment waits for it (the
 // program's exit). The goals judge every hostile stream against the
-// honest stream of the level's largest frames, measured in the same run.
+// honest stream of the level's largest frames, measured in the same run,
+// and the ones of a smaller size also against the honest stream of theirs.
 //   bench_preview_stream [seconds]   (flags starting with "--" are ignored)
 #include <time.h>
 
@@ -101,6 +106,10 @@ const Stream kStreams[] = {
     {"3840 x 2160", "uhd", "main_stream_size=3840x2160\n", false},
     {"level's largest, 5 references", "level",
      "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_references=5\n", false},
+    {"1920 x 1080, 16 references", "hd16",
+     "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n", false},
+    {"1280 x 720, a redundant copy of each picture", "redundant",
+     "stream_picture_size=1280x720\nstream_redundant_pictures=1\n", false},
     {"parameter sets after the slices, 16384 x 10880", "after",
      "stream_picture_size=16384x10880\nstream_shown_size=1280x720\nstream_parameter_sets_after_slices=1\n"
      "stream_parameter_set_id=1\nstream_key_frame_every=1\n",
@@ -128,6 +137,27 @@ const Stream kStreams[] = {
     {"64 slices that overlap", "overlap",
      "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_slices=64\n"
      "stream_overlapping_slices=1\n",
+     true},
+    {"1280 x 720 shown as 1280 x 16, 3600 slices that overlap", "crop",
+     "stream_picture_size=1280x720\nstream_shown_size=1280x16\nstream_slices=3600\nstream_overlapping_slices=1\n"
+     "stream_deblocking_off=1\n",
+     true},
+    {"level's largest shown as 8192 x 16, 4096 slices that overlap", "levelcrop",
+     "main_stream_announced=65535x65535\nstream_picture_size=8192x4352\nstream_shown_size=8192x16\n"
+     "stream_slices=4096\nstream_overlapping_slices=1\nstream_deblocking_off=1\n",
+     true},
+    {"1920 x 1080, 16 references, reorder depth 16", "hdreorder",
+     "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
+     "stream_reorder_frames=16\nstream_non_references_after_references=1\nstream_key_frame_every=50\n",
+     true},
+    {"1920 x 1080, 16 references, 256 picture parameter sets", "hdpps",
+     "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
+     "stream_picture_parameter_sets=256\n",
+     true},
+    {"1920 x 1080, 16 references, reorder depth 16, 256 PPS", "hdboth",
+     "main_stream_announced=1920x1080\nstream_picture_size=1920x1080\nstream_references=16\n"
+     "stream_reorder_frames=16\nstream_non_references_after_references=1\nstream_key_frame_every=50\n"
+     "stream_picture_parameter_sets=256\n",
      true},
     {"15360 x 15360 sent, 1280 x 720 announced", "oversized", "stream_picture_size=15360x15360\n", true},
 };
@@ -366,6 +396,25 @@ int main(int argc, char** argv) {
               goal(worstPeak <= 64), worstPeak);
   std::printf("  the slowest hostile frame under 4 x the level's slowest %s (%s ms against %s ms)\n",
               goal(slowest < 4 * honestSlowest), Ms(slowest).c_str(), Ms(honestSlowest).c_str());
+  // The hostile streams of a smaller size, each against the honest stream of theirs.
+  const Figures& main720 = figures[StreamIndex("main")];
+  const Figures& hd = figures[StreamIndex("hd16")];
+  double worstHdPeak = 0;
+  for (const char* section : {"hdreorder", "hdpps", "hdboth"})
+    worstHdPeak = std::max(worstHdPeak, figures[StreamIndex(section)].peakMiB - hd.peakMiB);
+  std::printf("  1920 x 1080: hostile peaks within 64 MiB of its 16 references %s (%+.1f MiB at most)\n",
+              goal(worstHdPeak <= 64), worstHdPeak);
+  const double cropSlowest = static_cast<double>(figures[StreamIndex("crop")].stats.longestFrameWorkUs);
+  const double mainSlowest = static_cast<double>(main720.stats.longestFrameWorkUs);
+  std::printf("  1280 x 720 cropped: slowest under 20 x the main's + 0.5 s  %s (%s ms against %s ms)\n",
+              goal(cropSlowest < 20 * mainSlowest + 500'000), Ms(cropSlowest).c_str(),
+              Ms(20 * mainSlowest + 500'000).c_str());
+  const double levelCropSlowest = static_cast<double>(figures[StreamIndex("levelcrop")].stats.longestFrameWorkUs);
+  std::printf("  the level's largest cropped: slowest under 4 x the level's %s (%s ms against %s ms)\n",
+              goal(levelCropSlowest < 4 * honestSlowest), Ms(levelCropSlowest).c_str(), Ms(honestSlowest).c_str());
+  std::printf("  1920 x 1080, 16 references, at its full rate, nothing lost %s\n", goal(FullRate(hd)));
+  std::printf("  redundant pictures at the full rate, nothing lost or refused %s\n",
+              goal(FullRate(figures[StreamIndex("redundant")])));
   const double cyclePeak = std::max(cycles[0].peakMiB, cycles[1].peakMiB);
   const double exitWait = std::max(cycles[0].exitWaitMs, cycles[1].exitWaitMs);
   std::printf("  opens and closes under twice the level's peak           %s (%.1f MiB against %.1f MiB)\n",

@@ -47,6 +47,13 @@ stream_slices=139264
 stream_overlapping_slices=1
 stream_parameter_sets_after_slices=1
 stream_parameter_set_id=31
+stream_picture_parameter_sets=256
+stream_crop_top_left=1
+stream_macroblock_pairs=1
+stream_picture_order_count_type=1
+stream_non_references_after_references=1
+stream_redundant_pictures=1
+stream_deblocking_off=1
 stream_key_frame_every=1
 )",
                                  fleet, error))
@@ -104,6 +111,13 @@ stream_key_frame_every=1
   EXPECT_TRUE(two.streamFlat.overlappingSlices);
   EXPECT_TRUE(two.streamFlat.parameterSetsAfterSlices);
   EXPECT_EQ(two.streamFlat.parameterSetId, 31);
+  EXPECT_EQ(two.streamFlat.pictureParameterSets, 256);
+  EXPECT_TRUE(two.streamFlat.cropTopLeft);
+  EXPECT_TRUE(two.streamFlat.macroblockPairs);
+  EXPECT_EQ(two.streamFlat.pictureOrderCountType, 1);
+  EXPECT_TRUE(two.streamFlat.nonReferencesAfterReferences);
+  EXPECT_TRUE(two.streamFlat.redundantPictures);
+  EXPECT_TRUE(two.streamFlat.deblockingOff);
   EXPECT_EQ(two.streamKeyFrameEvery, 1);
 }
 
@@ -136,6 +150,8 @@ TEST(FleetFile, MistakesAreNamed) {
       {dev + "stream_slices=0\n", "bad value for \"stream_slices\""},
       {dev + "stream_fields=2\n", "bad value for \"stream_fields\""},
       {dev + "stream_parameter_set_id=32\n", "bad value for \"stream_parameter_set_id\""},
+      {dev + "stream_picture_parameter_sets=257\n", "bad value for \"stream_picture_parameter_sets\""},
+      {dev + "stream_picture_order_count_type=3\n", "bad value for \"stream_picture_order_count_type\""},
       {dev + "users=nopassword\n", "bad value for \"users\""},
       {"[d]\nmac=00:11:22:33:44\nip=10.0.0.1\n", "bad value for \"mac\""},
       {"[d]\nip=10.0.0.1\n", "mac and ip are required"},

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include "libs/liveview/h264_decoder.h"
+#include "tests/unit/liveview/redundant_copies.h"
 #include "tools/devsim/flat_h264.h"
 
 namespace {
@@ -32,6 +33,7 @@ struct Settings {
   bool interlaced = false;
   int frames = 14;
   int joinAt = 0;  // the view opens at this frame of the stream
+  const char* profile = nullptr;  // libx264's own option: x264-params takes none
 };
 
 // A moving pattern, encoded; one access unit a frame.
@@ -49,6 +51,7 @@ std::vector<Bytes> Encode(const Settings& s) {
   e->slices = s.slices;
   if (s.interlaced) e->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   av_opt_set(e->priv_data, "preset", "veryfast", 0);
+  if (s.profile) av_opt_set(e->priv_data, "profile", s.profile, 0);
   if (s.x264) av_opt_set(e->priv_data, "x264-params", s.x264, 0);
   AVFrame* f = av_frame_alloc();
   AVPacket* p = av_packet_alloc();
@@ -134,7 +137,8 @@ bool HoldsSequenceParameters(const Bytes& frame) {
 
 TEST(HonestStreams, OrdinaryEncodersInCameraSettingsAreShownAsAPlainDecoderShowsThem) {
   const Settings cases[] = {
-      {"constrained baseline, as the simulator films", 1280, 720, "profile=baseline"},
+      {"constrained baseline, as the simulator films", 1280, 720, nullptr, AV_PIX_FMT_YUV420P, 0, 1, false, 14, 0,
+       "baseline"},
       {"main profile, four slices, B-frames", 1280, 720, "profile=main", AV_PIX_FMT_YUV420P, 2, 4},
       {"high profile, B-pyramid, four references, weighted prediction", 1920, 1080,
        "profile=high:b-pyramid=normal:ref=4:weightp=2", AV_PIX_FMT_YUV420P, 3},
@@ -144,6 +148,8 @@ TEST(HonestStreams, OrdinaryEncodersInCameraSettingsAreShownAsAPlainDecoderShows
       {"10-bit 1080p", 1920, 1080, "profile=high10", AV_PIX_FMT_YUV420P10LE, 2},
       {"slices of at most 1400 bytes", 1280, 720, "slice-max-size=1400"},
       {"3840 x 2160", 3840, 2160, "profile=high:ref=2", AV_PIX_FMT_YUV420P, 0, 1, false, 6},
+      {"the 16 references 1080p may keep, all of them held, B-frames", 1920, 1080,
+       "ref=16:b-pyramid=none:keyint=60", AV_PIX_FMT_YUV420P, 2, 1, false, 56},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +212,54 @@ TEST(HonestStreams, FieldPicturesAreShownInOneFrameOrInTwo) {
       shown += decoded.outcome == liveview::DecodedPicture::kPicture;
     }
     EXPECT_EQ(shown, 8);
+  }
+}
+
+// Every frame shown, or not, exactly as the judge shows it; none refused.
+void ExpectShownAsAPlainDecoderShowsThem(const std::vector<Bytes>& frames, int width, int height) {
+  const auto expected = DecodeWhole(frames, 160, 90);
+  auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits(
+      {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}));
+  ASSERT_TRUE(decoder);
+  int shown = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const auto decoded = decoder->Decode(frames[i], 160, 90);
+    EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
+    EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
+    shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+  }
+  EXPECT_GT(shown, 0);
+}
+
+TEST(HonestStreams, RedundantPicturesAreLeftOutAsAPlainDecoderLeavesThemOut) {
+  // Baseline allows a redundant copy of each picture, which a decoder that
+  // has the picture itself leaves out. x264 writes none: its stream gets
+  // them rewritten in. The flat pictures have them in every way picture
+  // order may be counted before redundant_pic_cnt, in frames, fields and
+  // frames of macroblock pairs.
+  {
+    SCOPED_TRACE("x264 baseline");
+    Settings x264{"baseline", 1280, 720, "keyint=10", AV_PIX_FMT_YUV420P, 0, 1, false, 14, 0, "baseline"};
+    const auto frames = liveviewtest::WithRedundantCopies(Encode(x264));
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(x264.frames));
+    ExpectShownAsAPlainDecoderShowsThem(frames, 1280, 720);
+  }
+  for (const int order : {0, 1, 2}) {
+    for (const char* structure : {"frames", "fields", "macroblock pairs"}) {
+      SCOPED_TRACE("picture order count type " + std::to_string(order) + ", " + structure);
+      devsim::FlatSequence s;
+      s.width = 640;
+      s.height = 360;
+      s.references = 2;
+      s.slices = 3;
+      s.pictureOrderCountType = order;
+      s.fields = structure[1] == 'i';
+      s.macroblockPairs = structure[0] == 'm';
+      s.redundantPictures = true;
+      std::vector<Bytes> frames{devsim::FlatKeyFrame(s)};
+      for (uint32_t i = 1; i < 6; ++i) frames.push_back(devsim::FlatRepeatFrame(s, i));
+      ExpectShownAsAPlainDecoderShowsThem(frames, 640, 360);
+    }
   }
 }
 

@@ -248,6 +248,60 @@ TEST_F(LevelSizeStream, DeepSamplesAndFullChromaCountInBytes) {
   for (const auto outcome : outcomes) EXPECT_EQ(outcome, DecodedPicture::kRefused);
 }
 
+TEST(HostileDecoder, ThePicturesHeldStayWithinWhatAConformingStreamOfTheirSizeKeeps) {
+  // 16 references, then frames that are no references but, for the reorder
+  // depth the sequence announces (16, or as many as the level's store in
+  // bytes still takes besides the references), would wait to be shown
+  // besides them: libavcodec would hold up to 33 pictures where a
+  // conforming stream's decoded picture buffer holds 16. The honest stream
+  // with as many references is shown whole.
+  for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {3840, 2160}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const int64_t picture =
+        liveview::PictureLimits::PictureBytes(int64_t{(width + 15) / 16} * ((height + 15) / 16), 1, 8);
+    devsim::FlatSequence s = Flat(width, height, 16);
+    auto honest = DecoderFor(width, height);
+    for (const auto outcome : Play(*honest, Stream(s, 40))) EXPECT_EQ(outcome, DecodedPicture::kPicture);
+    s.reorderFrames = static_cast<int>(std::min<int64_t>(16, liveview::kPictureStoreBytes / picture - 16));
+    s.nonReferencesAfterReferences = true;
+    auto decoder = DecoderFor(width, height);
+    const auto outcomes = Play(*decoder, Stream(s, 40));
+    EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), DecodedPicture::kRefused), outcomes.end());
+    // The 16 pictures of the buffer, the one under decode and the one
+    // libavcodec keeps from the decode before until the next one starts.
+    EXPECT_LE(decoder->peakHeldBytes(), 18 * picture) << decoder->peakHeldBytes() / picture << " pictures";
+  }
+}
+
+TEST(HostileDecoder, ThePictureParameterSetsTheDecoderKeepsAreBounded) {
+  // libavcodec keeps every picture parameter set id it was given, at about
+  // 170 KB each. Each frame is a key frame defining `sets` of them, from
+  // the id `first` up.
+  struct Frame {
+    int first, sets;
+    DecodedPicture::Outcome outcome;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+  } cases[] = {
+      {"32, sent again", {{0, 32, DecodedPicture::kPicture}, {0, 32, DecodedPicture::kPicture}}},
+      {"33", {{0, 33, DecodedPicture::kRefused}, {0, 1, DecodedPicture::kPicture}}},
+      {"256", {{0, 256, DecodedPicture::kRefused}, {0, 1, DecodedPicture::kPicture}}},
+      {"32, then one more", {{0, 32, DecodedPicture::kPicture}, {1, 32, DecodedPicture::kRefused}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto decoder = DecoderFor(640, 360);
+    for (const Frame& f : c.frames) {
+      devsim::FlatSequence s = Flat(640, 360);
+      s.parameterSetId = f.first;
+      s.pictureParameterSets = f.sets;
+      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, f.outcome);
+    }
+  }
+}
+
 TEST(HostileDecoder, TheSampleFormatsOfHonestSequencesAreShown) {
   struct Case {
     const char* what;
@@ -299,6 +353,67 @@ TEST(HostileDecoder, SlicesThatMakeTheDecoderGoOverItsPictureAgainAreRefused) {
   EXPECT_EQ(outcomes[0], DecodedPicture::kPicture);
   EXPECT_EQ(outcomes[1], DecodedPicture::kRefused);
   EXPECT_EQ(outcomes[2], DecodedPicture::kRefused);
+}
+
+// A decoder whose budget of time no frame here reaches: only the counts can refuse.
+std::unique_ptr<H264Decoder> CountingDecoderFor(int width, int height) {
+  return H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, static_cast<uint16_t>(width),
+                                                      static_cast<uint16_t>(height), 25}),
+                             std::chrono::hours(1));
+}
+
+TEST(HostileDecoder, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
+  // As above at 1280 x 720, but shown as a strip of 16 lines: the decoder
+  // goes over the whole coded picture 64 times all the same, whichever
+  // rows the crop leaves out and however the picture is coded.
+  struct Case {
+    const char* what;
+    int shownWidth, shownHeight;
+    bool topLeft, fields, pairs, deblockingOff;
+  } cases[] = {
+      {"uncropped", 0, 0, false, false, false, false},
+      {"cropped off the bottom", 1280, 16, false, false, false, false},
+      {"cropped off the top", 1280, 16, true, false, false, false},
+      {"a corner: cropped off the top and the left", 64, 16, true, false, false, false},
+      {"cropped off the bottom, no deblocking", 1280, 16, false, false, false, true},
+      {"field pictures, cropped off the bottom", 1280, 16, false, true, false, false},
+      {"macroblock pairs, cropped off the top", 1280, 16, true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::FlatSequence s = Flat(1280, 720);
+    s.shownWidth = c.shownWidth;
+    s.shownHeight = c.shownHeight;
+    s.cropTopLeft = c.topLeft;
+    s.fields = c.fields;
+    s.macroblockPairs = c.pairs;
+    s.deblockingOff = c.deblockingOff;
+    s.slices = 64;
+    s.overlappingSlices = true;
+    auto decoder = CountingDecoderFor(1280, 720);
+    EXPECT_EQ(Play(*decoder, Stream(s, 3)),
+              (std::vector{DecodedPicture::kPicture, DecodedPicture::kRefused, DecodedPicture::kRefused}));
+  }
+}
+
+TEST(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
+  // A key frame in four slices without its last: the picture's bottom
+  // quarter is never decoded, whether the crop shows it or not.
+  for (const bool topLeft : {false, true}) {
+    for (const int shownHeight : {0, 16}) {
+      SCOPED_TRACE(!shownHeight ? "uncropped" : topLeft ? "16 lines from the bottom shown" : "16 lines from the top shown");
+      devsim::FlatSequence s = Flat(1280, 720);
+      s.slices = 4;
+      s.shownWidth = shownHeight ? 1280 : 0;
+      s.shownHeight = shownHeight;
+      s.cropTopLeft = topLeft;
+      Bytes key = devsim::FlatKeyFrame(s);  // SPS, PPS, four slices
+      key.erase(key.begin() + static_cast<std::ptrdiff_t>(Unit(key, 5) - 4), key.end());
+      auto decoder = DecoderFor(1280, 720);
+      EXPECT_EQ(decoder->Decode(key, 16, 9).outcome, DecodedPicture::kRefused);
+      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kPicture);
+    }
+  }
 }
 
 TEST(HostileDecoder, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {

@@ -71,12 +71,31 @@ TEST(PictureLimits, ThePicturesHeldStayWithinTheLevelsStoreInBytes) {
   EXPECT_EQ(PictureLimits::PictureBytes(level, 1, 8) * 5, liveview::kPictureStoreBytes);
 }
 
+TEST(PictureLimits, TheFramesAConformingStreamKeepsFollowTheLevelsStore) {
+  struct Case {
+    const char* what;
+    int64_t macroblocks, frames;
+  } cases[] = {
+      {"the largest frame", 512 * 272, 5},
+      {"4096 x 2800", 256 * 175, 15},
+      {"3840 x 2160, at most 16", 240 * 135, 16},
+      {"1920 x 1080", 120 * 68, 16},
+      {"one macroblock", 1, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PictureLimits::MaxDpbFrames(c.macroblocks), c.frames);
+  }
+}
+
 TEST(PictureLimits, TheDecodersCeilingHoldsEveryAllowedPictureAsLibavcodecCountsIt) {
-  // libavcodec tests the shown width rounded up to 64 pixels times the shown height.
+  // libavcodec tests the coded width rounded up to 64 pixels times the coded
+  // height: told to ignore the crop, it takes the coded size as the picture's.
   for (const auto& [w, h] : {std::pair{1280, 720}, {1920, 1080}, {640, 360}, {3840, 2160}, {1000, 562}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const PictureLimits limits(Announced(w, h));
-    EXPECT_GE(limits.MaxPixels(), static_cast<int64_t>((w + 63) / 64 * 64) * h);
+    // Coded in whole macroblocks, pairs of them in height for field coding.
+    EXPECT_GE(limits.MaxPixels(), static_cast<int64_t>((w + 15) / 16 * 16 + 63) / 64 * 64 * ((h + 31) / 32 * 32));
     EXPECT_LT(limits.MaxPixels(), static_cast<int64_t>(w) * h * 5 / 4);
   }
   EXPECT_LT(PictureLimits(Announced(65535, 65535)).MaxPixels(), int64_t{40'000'000});
