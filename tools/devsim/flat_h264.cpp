@@ -215,6 +215,12 @@ long SliceCount(const FlatSequence& s) { return std::clamp<long>(s.slices, 1, Sl
 
 enum class Picture { kFrame, kTopField, kBottomField };
 
+// The pictures of one frame: the frame itself, or its two fields, top first.
+std::vector<Picture> PicturesOfAFrame(const FlatSequence& s) {
+  if (s.fields) return {Picture::kTopField, Picture::kBottomField};
+  return {Picture::kFrame};
+}
+
 // A slice header's fields from frame_num to redundant_pic_cnt.
 void AppendPictureFields(BitWriter& w, const FlatSequence& s, Picture picture, uint32_t index, bool idr,
                          uint32_t redundantCount) {
@@ -326,7 +332,7 @@ void AppendPicture(const FlatSequence& s, Append append) {
 std::vector<uint8_t> FlatKeyFrame(const FlatSequence& s) {
   std::vector<uint8_t> out;
   if (!s.parameterSetsAfterSlices) AppendParameterSets(out, s);
-  for (const Picture p : s.fields ? std::vector{Picture::kTopField, Picture::kBottomField} : std::vector{Picture::kFrame})
+  for (const Picture p : PicturesOfAFrame(s))
     AppendPicture(s, [&](uint32_t redundant) { AppendIntraSlices(out, s, p, redundant); });
   if (s.parameterSetsAfterSlices) AppendParameterSets(out, s);
   return out;
@@ -334,7 +340,7 @@ std::vector<uint8_t> FlatKeyFrame(const FlatSequence& s) {
 
 std::vector<uint8_t> FlatRepeatFrame(const FlatSequence& s, uint32_t index) {
   std::vector<uint8_t> out;
-  for (const Picture p : s.fields ? std::vector{Picture::kTopField, Picture::kBottomField} : std::vector{Picture::kFrame})
+  for (const Picture p : PicturesOfAFrame(s))
     AppendPicture(s, [&](uint32_t redundant) { AppendSkippedSlices(out, s, p, index, redundant); });
   return out;
 }

@@ -51,7 +51,8 @@ QString DeepPath(const QString& root, const QString& segment, const QString& fil
 
 // A path as a failure names it: its length and how it ends.
 std::string Named(const std::string& path) {
-  return std::to_string(path.size()) + " bytes ending in \"" + path.substr(path.size() - std::min<std::size_t>(path.size(), 24)) + "\"";
+  const std::string end = path.substr(path.size() - std::min<std::size_t>(path.size(), 24));
+  return std::to_string(path.size()) + " bytes ending in \"" + end + "\"";
 }
 
 // Whether `given` (the paths the run gave the library) is the picked path alone.

@@ -401,7 +401,9 @@ TEST(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
   // quarter is never decoded, whether the crop shows it or not.
   for (const bool topLeft : {false, true}) {
     for (const int shownHeight : {0, 16}) {
-      SCOPED_TRACE(!shownHeight ? "uncropped" : topLeft ? "16 lines from the bottom shown" : "16 lines from the top shown");
+      SCOPED_TRACE(!shownHeight ? "uncropped"
+                   : topLeft    ? "16 lines from the bottom shown"
+                                : "16 lines from the top shown");
       devsim::FlatSequence s = Flat(1280, 720);
       s.slices = 4;
       s.shownWidth = shownHeight ? 1280 : 0;

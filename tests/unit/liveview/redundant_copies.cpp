@@ -98,14 +98,17 @@ Bytes WithUeAt(const std::vector<bool>& bits, std::size_t at, uint32_t value) {
 std::vector<Bytes> Units(const Bytes& frame) {
   std::vector<Bytes> units;
   std::size_t i = 0;
-  auto startCodeAt = [&](std::size_t k) { return k + 2 < frame.size() && frame[k] == 0 && frame[k + 1] == 0 && frame[k + 2] == 1; };
+  auto startCodeAt = [&](std::size_t k) {
+    return k + 2 < frame.size() && frame[k] == 0 && frame[k + 1] == 0 && frame[k + 2] == 1;
+  };
   while (i < frame.size() && !startCodeAt(i)) ++i;
   while (i < frame.size()) {
     std::size_t begin = i + 3, end = begin;
     while (end < frame.size() && !startCodeAt(end)) ++end;
     std::size_t last = end;
     while (last > begin && frame[last - 1] == 0) --last;  // zeros before the next start code
-    units.emplace_back(frame.begin() + static_cast<std::ptrdiff_t>(begin), frame.begin() + static_cast<std::ptrdiff_t>(last));
+    units.emplace_back(frame.begin() + static_cast<std::ptrdiff_t>(begin),
+                       frame.begin() + static_cast<std::ptrdiff_t>(last));
     i = end;
   }
   return units;
