@@ -18,18 +18,6 @@
 namespace liveview {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The process's data memory now (VmData), read before any file is refused.
 int64_t DataBytesNow() {
   FILE* status = std::fopen("/proc/self/status", "re");
@@ -83,10 +71,11 @@ bool InstallFilter() {
   for (int call : {SCMP_SYS(clock_gettime), SCMP_SYS(getrusage), SCMP_SYS(futex)}) allow(call);
   for (int call : {SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(restart_syscall)})
     allow(call);
-  if (kSanitized) {
+  if (kSanitizerBuild) {
     // The sanitizers' own bookkeeping and reports: signal handling, their
-    // threads' ids, and their report's end (standard error, kept above).
-    for (int call : {SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(getpid),
+    // threads' ids, a pipe through which they test whether memory can be
+    // read, and their report's end (standard error, kept above).
+    for (int call : {SCMP_SYS(pipe2), SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(getpid),
                      SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(sched_yield), SCMP_SYS(nanosleep),
                      SCMP_SYS(prlimit64), SCMP_SYS(getrlimit)})
       allow(call);
@@ -98,7 +87,7 @@ bool InstallFilter() {
 
 }  // namespace
 
-bool KeepsStandardError() { return kSanitized; }
+bool KeepsStandardError() { return kSanitizerBuild; }
 
 uint32_t Confine(int channel, pid_t parent) {
   // Dies with the thread that started it; one that died before this line

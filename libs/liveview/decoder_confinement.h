@@ -16,11 +16,26 @@
 
 namespace liveview {
 
+// The address and thread sanitizer builds, whose runtimes need more of the
+// process than a decode does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
 // The most data memory the decoder process may add to what it had when
 // confined: the honest stream of the level's largest pictures with the most
 // references they may keep peaks at about 400 MiB there (its pictures, the
-// frame and libavcodec's tables), and a margin over that.
-inline constexpr int64_t kDecoderMemoryBytes = int64_t{640} << 20;
+// frame and libavcodec's tables), and a margin over that. The sanitizers'
+// allocator keeps freed memory aside and pads every block.
+inline constexpr int64_t kDecoderMemoryBytes = kSanitizerBuild ? int64_t{3} << 30 : int64_t{640} << 20;
 
 // Whether the process keeps standard error (the sanitizer builds, whose
 // reports go there).

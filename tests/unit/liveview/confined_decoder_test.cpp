@@ -177,6 +177,7 @@ TEST(ConfinedDecoder, AStopEndsTheDecodeAndTheProcessAtOnce) {
   ConfinedDecoder decoder(Announced(8192, 4352), {});
   ASSERT_EQ(decoder.Decode(devsim::FlatKeyFrame(640, 360), 64, 36, nullptr).outcome, DecodedPicture::kPicture);
   const pid_t pid = decoder.pid();
+  const Bytes key = devsim::FlatKeyFrame(heavy);
   std::atomic<bool> stop{false};
   std::thread stopper([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -184,7 +185,7 @@ TEST(ConfinedDecoder, AStopEndsTheDecodeAndTheProcessAtOnce) {
   });
   QElapsedTimer clock;
   clock.start();
-  const auto decoded = decoder.Decode(devsim::FlatKeyFrame(heavy), 64, 36, &stop);
+  const auto decoded = decoder.Decode(key, 64, 36, &stop);
   const int64_t ms = clock.elapsed();
   stopper.join();
   EXPECT_EQ(decoded.outcome, DecodedPicture::kNothing);
