@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "libs/devicelink/messages.h"
@@ -22,6 +23,11 @@ std::string Hex(const Bytes& bytes) {
     s += b;
   }
   return s;
+}
+// A result libcrypto failed to give shows as such, never as bytes.
+template <class Bytes>
+std::string Hex(const std::optional<Bytes>& bytes) {
+  return bytes ? Hex(*bytes) : "(nothing)";
 }
 
 struct ProofCase {
@@ -86,16 +92,18 @@ TEST(ProofGolden, EveryKeyProofAndMaskIsTheBytesOfOldReleases) {
       token[i] = static_cast<uint8_t>(c.tokenSeed - 3 * i);
     }
     const auto key = msg::PasswordKey(c.user, c.password);
-    const auto sessionKey = msg::SessionKey(key, deviceNonce, clientNonce);
-    EXPECT_EQ(Hex(key), c.key);
-    EXPECT_EQ(Hex(msg::LoginProof(key, deviceNonce, clientNonce, c.user)), c.login);
-    EXPECT_EQ(Hex(sessionKey), c.session);
-    EXPECT_EQ(Hex(msg::JoinProof(sessionKey, token, clientNonce)), c.join);
-    EXPECT_EQ(Hex(msg::ModifyOldProof(key, token, c.sequence)), c.modifyOld);
-    const auto masked = msg::MaskPassword(msg::PasswordFieldOf(c.newPassword), sessionKey, token, c.sequence);
-    EXPECT_EQ(Hex(masked), c.masked);
+    ASSERT_EQ(Hex(key), c.key);
+    const auto sessionKey = msg::SessionKey(*key, deviceNonce, clientNonce);
+    ASSERT_EQ(Hex(sessionKey), c.session);
+    EXPECT_EQ(Hex(msg::LoginProof(*key, deviceNonce, clientNonce, c.user)), c.login);
+    EXPECT_EQ(Hex(msg::JoinProof(*sessionKey, token, clientNonce)), c.join);
+    EXPECT_EQ(Hex(msg::ModifyOldProof(*key, token, c.sequence)), c.modifyOld);
+    const auto masked = msg::MaskPassword(msg::PasswordFieldOf(c.newPassword), *sessionKey, token, c.sequence);
+    ASSERT_EQ(Hex(masked), c.masked);
     // The device unmasks with the same key stream.
-    EXPECT_EQ(msg::PasswordOf(msg::MaskPassword(masked, sessionKey, token, c.sequence)), c.newPassword);
+    const auto unmasked = msg::MaskPassword(*masked, *sessionKey, token, c.sequence);
+    ASSERT_TRUE(unmasked);
+    EXPECT_EQ(msg::PasswordOf(*unmasked), c.newPassword);
   }
 }
 

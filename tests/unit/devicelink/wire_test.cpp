@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/devicelink/messages.h"
-#include "libs/devicelink/sha256.h"
+#include "libs/devicelink/hashing.h"
 #include "libs/devicelink/wire_format.h"
 
 namespace {
@@ -19,6 +19,7 @@ std::string Hex(const devicelink::Digest& d) {
   }
   return s;
 }
+std::string Hex(const std::optional<devicelink::Digest>& d) { return d ? Hex(*d) : "(nothing)"; }
 
 // The standard's vectors (FIPS 180-2 and its long messages; RFC 4231).
 struct HashVector {
@@ -172,14 +173,16 @@ TEST(Messages, PayloadsOfTheWrongShapeAreRejected) {
 
 TEST(Messages, ProofsDependOnEveryInput) {
   const auto key = msg::PasswordKey("admin", "admin123");
-  EXPECT_FALSE(msg::Equal(key, msg::PasswordKey("admin", "admin124")));
-  EXPECT_FALSE(msg::Equal(key, msg::PasswordKey("admin1", "23")));  // the name and password are kept apart
+  ASSERT_TRUE(key);
+  EXPECT_NE(key, msg::PasswordKey("admin", "admin124"));
+  EXPECT_NE(key, msg::PasswordKey("admin1", "23"));  // the name and password are kept apart
   msg::Nonce a{}, b{};
   b[0] = 1;
-  const auto p = msg::LoginProof(key, a, a, "admin");
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, b, a, "admin")));
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, a, b, "admin")));
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, a, a, "guest")));
+  const auto p = msg::LoginProof(*key, a, a, "admin");
+  ASSERT_TRUE(p);
+  EXPECT_NE(p, msg::LoginProof(*key, b, a, "admin"));
+  EXPECT_NE(p, msg::LoginProof(*key, a, b, "admin"));
+  EXPECT_NE(p, msg::LoginProof(*key, a, a, "guest"));
 }
 
 }  // namespace
