@@ -247,13 +247,18 @@ int DeviceLinkLibrary::SdkModifyUser(int32_t handle, int operation, const void* 
   // one encrypted with this login's session key.
   for (auto* entry : {&request.newEntry, &request.oldEntry})
     std::fill_n(entry->begin() + msg::kUserPasswordOffset, msg::kUserPasswordField, uint8_t{0});
-  const Digest oldKey = msg::PasswordKey(oldName, oldPassword);
+  // When libcrypto fails, nothing is sent: never a proof or a mask of zeros.
+  const auto oldKey = msg::PasswordKey(oldName, oldPassword);
+  if (!oldKey) return 0;
   const Credentials& c = s->credentials();
   const Reply r = s->Call(
       wire::Type::kModifyUser,
-      [&](uint32_t sequence) {
-        request.oldProof = msg::ModifyOldProof(oldKey, c.token, sequence);
-        request.newPassword = msg::MaskPassword(msg::PasswordFieldOf(newPassword), c.sessionKey, c.token, sequence);
+      [&](uint32_t sequence) -> std::optional<std::vector<uint8_t>> {
+        const auto oldProof = msg::ModifyOldProof(*oldKey, c.token, sequence);
+        const auto masked = msg::MaskPassword(msg::PasswordFieldOf(newPassword), c.sessionKey, c.token, sequence);
+        if (!oldProof || !masked) return std::nullopt;
+        request.oldProof = *oldProof;
+        request.newPassword = *masked;
         return msg::Encode(request);
       },
       Bound(timeoutMs, kDefaultCallTimeoutMs));

@@ -60,8 +60,14 @@ ReadOutcome ReadOnce(const std::string& path, uint64_t limit, std::vector<uint8_
 
 }  // namespace
 
-FirmwareImage::FirmwareImage(std::vector<uint8_t> bytes, FileIdentity identity)
-    : bytes_(std::move(bytes)), sha256_(Sha256Of(bytes_)), identity_(identity) {}
+std::shared_ptr<const FirmwareImage> FirmwareImage::Make(std::vector<uint8_t> bytes, FileIdentity identity) {
+  const auto sha256 = Sha256Of(bytes);
+  if (!sha256) return nullptr;
+  return std::make_shared<const FirmwareImage>(std::move(bytes), *sha256, identity);
+}
+
+FirmwareImage::FirmwareImage(std::vector<uint8_t> bytes, const Digest& sha256, FileIdentity identity)
+    : bytes_(std::move(bytes)), sha256_(sha256), identity_(identity) {}
 
 std::shared_ptr<const FirmwareImage> ReadFirmwareImage(const std::string& path, uint64_t limit) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
@@ -69,7 +75,7 @@ std::shared_ptr<const FirmwareImage> ReadFirmwareImage(const std::string& path, 
     FileIdentity identity;
     switch (ReadOnce(path, limit, bytes, identity)) {
       case ReadOutcome::kOk:
-        return std::make_shared<const FirmwareImage>(std::move(bytes), identity);
+        return FirmwareImage::Make(std::move(bytes), identity);
       case ReadOutcome::kFailed:
         return nullptr;
       case ReadOutcome::kChanged:

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/devicelink/sha256.h"
+#include "libs/devicelink/hashing.h"
 
 namespace devicelink {
 
@@ -35,7 +35,10 @@ struct FileIdentity {
 
 class FirmwareImage {
  public:
-  FirmwareImage(std::vector<uint8_t> bytes, FileIdentity identity);
+  // Null when the digest cannot be computed (libcrypto fails): no upgrade
+  // announces an image it has no digest of.
+  static std::shared_ptr<const FirmwareImage> Make(std::vector<uint8_t> bytes, FileIdentity identity);
+  FirmwareImage(std::vector<uint8_t> bytes, const Digest& sha256, FileIdentity identity);
   std::span<const uint8_t> bytes() const { return bytes_; }
   std::size_t size() const { return bytes_.size(); }
   const Digest& sha256() const { return sha256_; }

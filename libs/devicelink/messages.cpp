@@ -224,7 +224,7 @@ std::optional<UpgradeProgress> DecodeUpgradeProgress(std::span<const uint8_t> p)
   return m;
 }
 
-Digest PasswordKey(std::string_view user, std::string_view password) {
+std::optional<Digest> PasswordKey(std::string_view user, std::string_view password) {
   Sha256 s;
   s.Update("devicelink-key:");
   s.Update(user);
@@ -233,15 +233,16 @@ Digest PasswordKey(std::string_view user, std::string_view password) {
   return s.Finish();
 }
 
-Digest LoginProof(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce, std::string_view user) {
+std::optional<Digest> LoginProof(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce,
+                                 std::string_view user) {
   return HmacSha256(key, {Span("login"), deviceNonce, clientNonce, Span(user)});
 }
 
-Digest SessionKey(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce) {
+std::optional<Digest> SessionKey(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce) {
   return HmacSha256(key, {Span("session"), deviceNonce, clientNonce});
 }
 
-Digest JoinProof(const Digest& sessionKey, const Token& token, const Nonce& clientNonce) {
+std::optional<Digest> JoinProof(const Digest& sessionKey, const Token& token, const Nonce& clientNonce) {
   return HmacSha256(sessionKey, {Span("join"), token, clientNonce});
 }
 
@@ -252,19 +253,20 @@ std::array<uint8_t, 4> Le32(uint32_t v) {
 }
 }  // namespace
 
-Digest ModifyOldProof(const Digest& oldKey, const Token& token, uint32_t sequence) {
+std::optional<Digest> ModifyOldProof(const Digest& oldKey, const Token& token, uint32_t sequence) {
   const auto seq = Le32(sequence);
   return HmacSha256(oldKey, {Span("modify-old"), token, seq});
 }
 
-PasswordField MaskPassword(const PasswordField& field, const Digest& sessionKey, const Token& token,
-                           uint32_t sequence) {
+std::optional<PasswordField> MaskPassword(const PasswordField& field, const Digest& sessionKey, const Token& token,
+                                          uint32_t sequence) {
   const auto seq = Le32(sequence);
   PasswordField out = field;
   for (std::size_t block = 0; block * 32 < out.size(); ++block) {
     const std::array<uint8_t, 1> counter = {static_cast<uint8_t>(block)};
-    const Digest stream = HmacSha256(sessionKey, {Span("modify-new"), token, seq, counter});
-    for (std::size_t i = 0; i < 32 && block * 32 + i < out.size(); ++i) out[block * 32 + i] ^= stream[i];
+    const auto stream = HmacSha256(sessionKey, {Span("modify-new"), token, seq, counter});
+    if (!stream) return std::nullopt;  // never a field masked in part
+    for (std::size_t i = 0; i < 32 && block * 32 + i < out.size(); ++i) out[block * 32 + i] ^= (*stream)[i];
   }
   return out;
 }

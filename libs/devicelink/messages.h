@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/devicelink/sha256.h"
+#include "libs/devicelink/hashing.h"
 #include "libs/devicelink/wire_format.h"
 
 namespace devicelink::msg {
@@ -123,16 +123,18 @@ std::vector<uint8_t> Encode(const UpgradeProgress& m);
 std::optional<UpgradeProgress> DecodeUpgradeProgress(std::span<const uint8_t> p);
 
 // Authentication: no password crosses the wire, only proofs keyed by
-// PasswordKey, which the device may store instead of the password.
-Digest PasswordKey(std::string_view user, std::string_view password);
-Digest LoginProof(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce, std::string_view user);
-Digest SessionKey(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce);
-Digest JoinProof(const Digest& sessionKey, const Token& token, const Nonce& clientNonce);
-Digest ModifyOldProof(const Digest& oldKey, const Token& token, uint32_t sequence);
+// PasswordKey, which the device may store instead of the password. Each is
+// empty when libcrypto fails: nothing may then be sent in its place.
+std::optional<Digest> PasswordKey(std::string_view user, std::string_view password);
+std::optional<Digest> LoginProof(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce,
+                                 std::string_view user);
+std::optional<Digest> SessionKey(const Digest& key, const Nonce& deviceNonce, const Nonce& clientNonce);
+std::optional<Digest> JoinProof(const Digest& sessionKey, const Token& token, const Nonce& clientNonce);
+std::optional<Digest> ModifyOldProof(const Digest& oldKey, const Token& token, uint32_t sequence);
 // Encrypts (and, applied again, decrypts) a NUL-padded password field with a
 // key stream from the session key, this login's token and the request's sequence.
-PasswordField MaskPassword(const PasswordField& field, const Digest& sessionKey, const Token& token,
-                           uint32_t sequence);
+std::optional<PasswordField> MaskPassword(const PasswordField& field, const Digest& sessionKey, const Token& token,
+                                          uint32_t sequence);
 // The NUL-padded field of a password (cut to 95 bytes) and back.
 PasswordField PasswordFieldOf(std::string_view password);
 std::string PasswordOf(const PasswordField& field);

@@ -41,8 +41,16 @@ LoginOutcome Session::Login(const Endpoint& device, const std::string& user, con
   msg::LoginRequest request;
   request.user = user;
   msg::RandomBytes(request.clientNonce);
-  const Digest key = msg::PasswordKey(user, password);
-  request.proof = msg::LoginProof(key, nonce->deviceNonce, request.clientNonce, user);
+  // Everything the login needs is derived before the proof leaves: when
+  // libcrypto fails, nothing is sent, and no login is left open on the device.
+  const auto key = msg::PasswordKey(user, password);
+  const auto proof = key ? msg::LoginProof(*key, nonce->deviceNonce, request.clientNonce, user) : std::nullopt;
+  const auto sessionKey = key ? msg::SessionKey(*key, nonce->deviceNonce, request.clientNonce) : std::nullopt;
+  if (!proof || !sessionKey) {
+    out.error = wire::kOtherError;
+    return out;
+  }
+  request.proof = *proof;
   const Reply login = s->Exchange(wire::Type::kLogin, msg::Encode(request), 0, deadline);
   if (!login.ok()) {
     out.error = failure(login);
@@ -54,7 +62,7 @@ LoginOutcome Session::Login(const Endpoint& device, const std::string& user, con
     return out;
   }
   s->credentials_.token = accepted->token;
-  s->credentials_.sessionKey = msg::SessionKey(key, nonce->deviceNonce, request.clientNonce);
+  s->credentials_.sessionKey = *sessionKey;
   out.deviceInfo = accepted->deviceInfo;
   out.session = std::move(s);
   return out;
@@ -62,13 +70,15 @@ LoginOutcome Session::Login(const Endpoint& device, const std::string& user, con
 
 std::shared_ptr<Session> Session::Join(const Endpoint& device, const Credentials& credentials, int timeoutMs) {
   const Deadline deadline = DeadlineIn(timeoutMs);
-  Socket socket;
-  if (ConnectTcp(device, std::min(deadline, DeadlineIn(kConnectTimeoutMs)), socket) != IoResult::kOk) return nullptr;
-  std::shared_ptr<Session> s(new Session(device, std::move(socket)));
   msg::JoinRequest request;
   request.token = credentials.token;
   msg::RandomBytes(request.clientNonce);
-  request.proof = msg::JoinProof(credentials.sessionKey, credentials.token, request.clientNonce);
+  const auto proof = msg::JoinProof(credentials.sessionKey, credentials.token, request.clientNonce);
+  if (!proof) return nullptr;  // libcrypto failed: no connection for a proof that cannot be made
+  request.proof = *proof;
+  Socket socket;
+  if (ConnectTcp(device, std::min(deadline, DeadlineIn(kConnectTimeoutMs)), socket) != IoResult::kOk) return nullptr;
+  std::shared_ptr<Session> s(new Session(device, std::move(socket)));
   if (!s->Exchange(wire::Type::kJoin, msg::Encode(request), 0, deadline).ok()) return nullptr;
   s->credentials_ = credentials;
   return s;
@@ -118,9 +128,15 @@ Reply Session::CallInTurn(int timeoutMs, const std::function<Reply(uint32_t, Dea
   return exchange(sequence, deadline);
 }
 
-Reply Session::Call(wire::Type type, const std::function<std::vector<uint8_t>(uint32_t)>& payload, int timeoutMs) {
+Reply Session::Call(wire::Type type, const std::function<std::optional<std::vector<uint8_t>>(uint32_t)>& payload,
+                    int timeoutMs) {
   return CallInTurn(timeoutMs, [&](uint32_t sequence, Deadline deadline) {
-    return Exchange(type, payload(sequence), sequence, deadline);
+    const auto built = payload(sequence);
+    if (built) return Exchange(type, *built, sequence, deadline);
+    nextSequence_ = sequence;  // nothing went out: requests stay numbered 1, 2, 3, ...
+    Reply r;
+    r.status = wire::kOtherError;
+    return r;
   });
 }
 
@@ -147,7 +163,7 @@ void Session::EndTurn() {
 }
 
 Reply Session::Call(wire::Type type, std::vector<uint8_t> payload, int timeoutMs) {
-  return Call(type, [&](uint32_t) { return payload; }, timeoutMs);
+  return Call(type, [&](uint32_t) { return std::optional(std::move(payload)); }, timeoutMs);
 }
 
 Reply Session::Call(wire::Type type, std::span<const uint8_t> prefix, std::span<const uint8_t> body, int timeoutMs) {

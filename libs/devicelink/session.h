@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,19 @@ class Session {
   // Challenge, then proof; bounded by kLoginTimeoutMs in all. Error codes:
   // the device's login status (wrong password, unknown user, locked, ...),
   // kLoginTimeout when it stops answering, kCannotReachHost when no
-  // connection can be made, kOtherError for an answer that makes no sense.
+  // connection can be made, kOtherError for an answer that makes no sense
+  // and for a proof libcrypto failed to compute (then no Login is sent).
   static LoginOutcome Login(const Endpoint& device, const std::string& user, const std::string& password);
   // A second connection into an existing login (used by the firmware upgrade).
   static std::shared_ptr<Session> Join(const Endpoint& device, const Credentials& credentials, int timeoutMs);
 
   // One request and its reply within timeoutMs. The payload builder gets the
-  // request's sequence number. A reply to an earlier, timed-out request is
-  // skipped. After a broken connection every call fails at once.
-  Reply Call(wire::Type type, const std::function<std::vector<uint8_t>(uint32_t)>& payload, int timeoutMs);
+  // request's sequence number; when it builds nothing (a proof that could not
+  // be computed) nothing is sent, the call fails with kOtherError and the
+  // number goes to the next request. A reply to an earlier, timed-out request
+  // is skipped. After a broken connection every call fails at once.
+  Reply Call(wire::Type type, const std::function<std::optional<std::vector<uint8_t>>(uint32_t)>& payload,
+             int timeoutMs);
   Reply Call(wire::Type type, std::vector<uint8_t> payload, int timeoutMs);
   // A request whose payload is `prefix` followed by `body`, sent as they lie
   // in memory (the upgrade's chunks go out of the shared image uncopied).

@@ -36,18 +36,13 @@ void AccessUnitReader::Forget() {
   pictures_ = {};
 }
 
-int64_t AccessUnitReader::AnnouncedPictures(const h::SequenceParameters& s) {
-  // libavcodec keeps one reference even where the sequence names none, holds
-  // as many pictures back for showing in order as the reorder depth says,
-  // and max_dec_frame_buffering announces the whole store.
-  const int64_t held = std::max(1, s.maxNumRefFrames) + std::max(0, s.maxNumReorderFrames);
-  return std::max<int64_t>(held, s.maxDecFrameBuffering);
-}
-
-bool AccessUnitReader::Fits(const h::SequenceParameters& s, int64_t pictures) const {
+bool AccessUnitReader::Fits(const h::SequenceParameters& s, int inferredReorderDepth) const {
   if (!limits_.Allows({s.codedWidth(), s.codedHeight(), s.shownWidth, s.shownHeight})) return false;
+  const int64_t buffer =
+      std::max({1, s.maxNumRefFrames, s.maxNumReorderFrames, inferredReorderDepth, s.maxDecFrameBuffering});
+  if (buffer > PictureLimits::MaxDpbFrames(s.frameMacroblocks())) return false;
   return PictureLimits::AllowsPictureStore(
-      pictures, PictureLimits::PictureBytes(s.frameMacroblocks(), s.chromaFormatIdc, s.bitDepth));
+      buffer, PictureLimits::PictureBytes(s.frameMacroblocks(), s.chromaFormatIdc, s.bitDepth));
 }
 
 FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
@@ -67,7 +62,7 @@ FrameForDecoder AccessUnitReader::Read(std::span<const uint8_t> frame) {
         if (sliceSeen) return Refused();  // sequence parameters after a slice
         const auto read = h::ReadSequenceParameters(h::Rbsp(unit));
         if (!read) return Refused();  // sequence parameters that do not read
-        if (!Fits(*read, AnnouncedPictures(*read))) return Refused();  // sequence parameters beyond the limits
+        if (!Fits(*read)) return Refused();  // sequence parameters beyond the limits
         // A repeat of the set held keeps it, and the picture parameters read against it.
         auto& held = sequences[read->id];
         if (!held || held->rbsp != read->rbsp) held = std::make_shared<const h::SequenceParameters>(*read);

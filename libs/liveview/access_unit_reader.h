@@ -9,9 +9,9 @@
 // - a parameter set after a slice: it would begin the next access unit, and
 //   a stream frame is one;
 // - sequence parameters beyond the stream's limits: its coded size (before
-//   cropping) above what StreamOpen announced or the level allows, or more
-//   pictures to hold, in bytes, than the level's picture store, wherever the
-//   set stands in the frame;
+//   cropping) above what StreamOpen announced or the level allows, or a
+//   decoded picture buffer beyond the level's, wherever the set stands in
+//   the frame (see Fits);
 // - a slice whose picture size cannot be learnt (parameter sets not held, or
 //   read against sequence parameters since replaced);
 // - more slices a picture, or units a frame, than any honest encoder makes;
@@ -62,11 +62,16 @@ class AccessUnitReader {
   FrameForDecoder Read(std::span<const uint8_t> frame);
   // The decoder was replaced by a new one, which holds no parameter sets.
   void Forget();
-  // Whether a sequence's pictures fit the limits, `pictures` of them held at
-  // once besides the one under decode.
-  bool Fits(const h264::SequenceParameters& sequence, int64_t pictures) const;
-  // The pictures a sequence announces it may make the decoder hold.
-  static int64_t AnnouncedPictures(const h264::SequenceParameters& sequence);
+  // Whether a sequence fits the limits: its size, and its decoded picture
+  // buffer as the standard bounds it. The buffer holds the references and
+  // the pictures waiting to be shown together, so each of its references
+  // (at least one: libavcodec keeps one where none is named), its reorder
+  // depth (or the deeper one `inferredReorderDepth` the decoder inferred
+  // from the pictures' order) and its max_dec_frame_buffering must be
+  // within MaxDpbFrames for its size, and as many pictures as the largest
+  // of them within the level's store in bytes. What libavcodec really
+  // holds beyond that is bounded where it allocates (DecoderWatch).
+  bool Fits(const h264::SequenceParameters& sequence, int inferredReorderDepth = 0) const;
 
  private:
   using Sequences = std::array<std::shared_ptr<const h264::SequenceParameters>, 32>;

@@ -94,8 +94,10 @@ bool DecoderWatch::Crop(AVFrame& picture) const {
     picture.crop_right = static_cast<std::size_t>(crop.right);
     picture.crop_top = static_cast<std::size_t>(crop.top);
     picture.crop_bottom = static_cast<std::size_t>(crop.bottom);
-    // Without AV_FRAME_CROP_UNALIGNED, as libavcodec crops what it outputs.
-    return av_frame_apply_cropping(&picture, 0) >= 0;
+    // Exactly: libavcodec's own cropping keeps left columns where removing
+    // them would leave a plane unaligned, and shows a picture wider than
+    // the sequence says. The planes start where the crop says instead.
+    return av_frame_apply_cropping(&picture, AV_FRAME_CROP_UNALIGNED) >= 0;
   }
   return false;
 }

@@ -19,7 +19,7 @@
 // while the frame is still being fed.
 //
 // The crop of each picture: the one its sequence gives, applied to the
-// picture once the decoder hands it out, as libavcodec would have.
+// picture once the decoder hands it out, exactly, on every side.
 
 #include <cstdint>
 

@@ -8,12 +8,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
-#include <libswscale/swscale.h>
 }
 
 #include "libs/liveview/access_unit_reader.h"
 #include "libs/liveview/decoder_log.h"
 #include "libs/liveview/decoder_watch.h"
+#include "libs/liveview/picture_scaler.h"
 
 namespace liveview {
 namespace {
@@ -40,11 +40,10 @@ struct H264Decoder::Impl {
   AVCodecContext* context = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
-  SwsContext* scaler = nullptr;
+  PictureScaler scaler;
   std::vector<uint8_t> padded;
 
   ~Impl() {
-    sws_freeContext(scaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&context);
@@ -109,17 +108,9 @@ struct H264Decoder::Impl {
         av_frame_unref(frame);
         return false;
       }
-      if (width > 0 && height > 0) {
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                      width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (scaler) {
-          QImage image(width, height, QImage::Format_RGB32);  // BGRA bytes in memory
-          uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-          int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-          sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-          out.outcome = DecodedPicture::kPicture;
-          out.picture = std::move(image);
-        }
+      if (QImage image = scaler.Scale(*frame, width, height); !image.isNull()) {
+        out.outcome = DecodedPicture::kPicture;
+        out.picture = std::move(image);
       }
       av_frame_unref(frame);
     }
@@ -182,13 +173,11 @@ DecodedPicture H264Decoder::Decode(std::span<const uint8_t> frame, int width, in
   // Fed one unit at a time, libavcodec ends a picture only once its last
   // rows are decoded: one left unfinished would stop it for good.
   if (d.watch.picturesCompleted() < read.pictures) return abandon(DecodedPicture::kRefused);
-  // The decoder took the sequence the reader read, and holds for it what
-  // the reader allows: the reorder depth is also what libavcodec inferred
-  // from the pictures' order.
+  // The decoder took the sequence the reader read, and the sequence still
+  // fits with the reorder depth libavcodec inferred from the pictures' order.
   if (d.context->coded_width != sequence->codedWidth() || d.context->coded_height != sequence->codedHeight())
     return abandon(DecodedPicture::kRefused);
-  const int64_t held = std::max(1, sequence->maxNumRefFrames) + std::max(0, d.context->has_b_frames);
-  if (!d.reader.Fits(*sequence, held)) return abandon(DecodedPicture::kRefused);
+  if (!d.reader.Fits(*sequence, d.context->has_b_frames)) return abandon(DecodedPicture::kRefused);
   return done();
 }
 

@@ -8,9 +8,8 @@
 //   accepts reaches libavcodec, a unit at a time;
 // - the pictures libavcodec holds are counted at allocation and held within
 //   the level's picture store, in bytes and in the pictures a conforming
-//   stream of their size keeps, and so are the pictures a sequence makes it
-//   hold once it has taken it (its references and the reorder depth it
-//   inferred);
+//   stream of their size keeps, and a sequence it has taken is judged again
+//   with the reorder depth it inferred (AccessUnitReader::Fits);
 // - a frame may make it decode each of its pictures at most twice over and
 //   take at most a budget of the thread's time, both seen between
 //   its units, where a stopped view's decode ends too.

@@ -34,8 +34,13 @@ Outcome Login(SimDevice& d, ConnectionState& c, const wire::Frame& f, SimTime no
   SimUser* user = d.FindUser(request->user);
   if (!user) return Reply(f, wire::kUnknownUser);
   if (now < user->lockedUntil) return Reply(f, wire::kUserLocked);
-  const auto expected = msg::LoginProof(user->key, deviceNonce, request->clientNonce, request->user);
-  if (!msg::Equal(expected, request->proof)) {
+  // A proof the device cannot check (libcrypto failed) is refused, and does
+  // not count against the user.
+  const auto expected =
+      user->key ? msg::LoginProof(*user->key, deviceNonce, request->clientNonce, request->user) : std::nullopt;
+  const auto sessionKey = user->key ? msg::SessionKey(*user->key, deviceNonce, request->clientNonce) : std::nullopt;
+  if (!expected || !sessionKey) return Reply(f, wire::kOtherError);
+  if (!msg::Equal(*expected, request->proof)) {
     ++user->failures;
     if (d.profile().lockAfter > 0 && user->failures >= d.profile().lockAfter) {
       user->failures = 0;
@@ -47,7 +52,7 @@ Outcome Login(SimDevice& d, ConnectionState& c, const wire::Frame& f, SimTime no
   msg::LoginReply reply;
   msg::RandomBytes(reply.token);
   reply.deviceInfo = DeviceInfo(d);
-  d.sessions[reply.token] = {request->user, msg::SessionKey(user->key, deviceNonce, request->clientNonce)};
+  d.sessions[reply.token] = {request->user, *sessionKey};
   c.authenticated = true;
   c.token = reply.token;
   return Reply(f, wire::kOk, msg::Encode(reply));
@@ -57,9 +62,10 @@ Outcome Join(SimDevice& d, ConnectionState& c, const wire::Frame& f) {
   const auto request = msg::DecodeJoinRequest(f.payload);
   if (!request) return Reply(f, wire::kBadRequest);
   const auto it = d.sessions.find(request->token);
-  if (it == d.sessions.end() ||
-      !msg::Equal(msg::JoinProof(it->second.sessionKey, request->token, request->clientNonce), request->proof))
-    return Reply(f, wire::kNotLoggedIn);
+  if (it == d.sessions.end()) return Reply(f, wire::kNotLoggedIn);
+  const auto expected = msg::JoinProof(it->second.sessionKey, request->token, request->clientNonce);
+  if (!expected) return Reply(f, wire::kOtherError);
+  if (!msg::Equal(*expected, request->proof)) return Reply(f, wire::kNotLoggedIn);
   c.authenticated = true;
   c.token = request->token;
   return Reply(f, wire::kOk);
@@ -77,12 +83,12 @@ Outcome ModifyUser(SimDevice& d, ConnectionState& c, const wire::Frame& f) {
   if (name(request->newEntry) != user) return Reply(f, wire::kBadRequest);
   SimUser* u = d.FindUser(user);
   if (!u) return Reply(f, wire::kUnknownUser);
-  if (!msg::Equal(msg::ModifyOldProof(u->key, c.token, f.header.sequence), request->oldProof))
-    return Reply(f, wire::kWrongPassword);
   const auto& session = d.sessions.at(c.token);
-  const std::string password =
-      msg::PasswordOf(msg::MaskPassword(request->newPassword, session.sessionKey, c.token, f.header.sequence));
-  d.SetUser(*u, request->newEntry, password);
+  const auto expected = u->key ? msg::ModifyOldProof(*u->key, c.token, f.header.sequence) : std::nullopt;
+  const auto unmasked = msg::MaskPassword(request->newPassword, session.sessionKey, c.token, f.header.sequence);
+  if (!expected || !unmasked) return Reply(f, wire::kOtherError);
+  if (!msg::Equal(*expected, request->oldProof)) return Reply(f, wire::kWrongPassword);
+  if (!d.SetUser(*u, request->newEntry, msg::PasswordOf(*unmasked))) return Reply(f, wire::kOtherError);
   return Reply(f, wire::kOk);
 }
 
@@ -93,6 +99,10 @@ Outcome Upgrade(SimDevice&, ConnectionState& c, const wire::Frame& f) {
       if (!request || request->size == 0 || request->size > kMaxImage) return Reply(f, wire::kBadRequest);
       if (c.writing) return Reply(f, wire::kDeviceBusy);
       c.upload.emplace();
+      if (!c.upload->hasher.ok()) {  // libcrypto failed: no upload it could not check
+        c.upload.reset();
+        return Reply(f, wire::kOtherError);
+      }
       c.upload->size = request->size;
       c.upload->sha256 = request->sha256;
       return Reply(f, wire::kOk);
@@ -108,9 +118,11 @@ Outcome Upgrade(SimDevice&, ConnectionState& c, const wire::Frame& f) {
     }
     default: {  // commit
       if (!c.upload || c.upload->received != c.upload->size) return Reply(f, wire::kBadRequest);
-      const bool intact = msg::Equal(c.upload->hasher.Finish(), c.upload->sha256);
+      const auto received = c.upload->hasher.Finish();
+      const auto announced = c.upload->sha256;
       c.upload.reset();
-      if (!intact) return Reply(f, wire::kChecksumMismatch);
+      if (!received) return Reply(f, wire::kOtherError);
+      if (!msg::Equal(*received, announced)) return Reply(f, wire::kChecksumMismatch);
       c.writing = true;
       return Reply(f, wire::kOk, {}, Next::kStartWriting);
     }
@@ -173,9 +185,12 @@ Outcome HandleRequest(SimDevice& d, ConnectionState& c, const wire::Frame& f, Si
       d.FactoryReset();
       return Reply(f, wire::kOk, {}, Next::kGoDown);
     }
-    case Type::kExportConfig:
+    case Type::kExportConfig: {
       if (d.profile().refuseExport) return Reply(f, wire::kRefused);
-      return Reply(f, wire::kOk, wire::AsBytes(d.ExportConfig()));
+      const auto file = d.ExportConfig();
+      if (!file) return Reply(f, wire::kOtherError);
+      return Reply(f, wire::kOk, wire::AsBytes(*file));
+    }
     case Type::kImportConfig:
       return Reply(f, d.ImportConfig(f.payload));
     case Type::kUpgradeBegin:

@@ -110,7 +110,9 @@ void AppendBitstreamRestriction(BitWriter& w, const FlatSequence& s) {
   w.Ue(16);      // log2_max_mv_length_vertical
   const auto reorder = static_cast<uint32_t>(std::clamp(s.reorderFrames, 0, 16));
   w.Ue(reorder);  // max_num_reorder_frames
-  w.Ue(std::max(reorder, static_cast<uint32_t>(References(s))));  // max_dec_frame_buffering
+  const auto buffering = s.decodedFrameBuffering >= 0 ? static_cast<uint32_t>(std::min(s.decodedFrameBuffering, 16))
+                                                      : std::max(reorder, static_cast<uint32_t>(References(s)));
+  w.Ue(buffering);  // max_dec_frame_buffering
 }
 
 void AppendSequenceParameters(std::vector<uint8_t>& out, const FlatSequence& s) {

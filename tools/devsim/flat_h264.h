@@ -37,6 +37,8 @@ struct FlatSequence {
   // >= 0: the VUI's bitstream restriction, with num_reorder_frames of this
   // and max_dec_frame_buffering of this or `references`, the larger.
   int reorderFrames = -1;
+  // >= 0, with the bitstream restriction: max_dec_frame_buffering of this instead.
+  int decodedFrameBuffering = -1;
   // gaps_in_frame_num_value_allowed_flag, and the frames after a key frame
   // leave out `references` frame numbers before each of theirs.
   bool frameNumGaps = false;

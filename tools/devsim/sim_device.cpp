@@ -179,13 +179,16 @@ SimUser* SimDevice::FindUser(const std::string& name) {
   return nullptr;
 }
 
-void SimDevice::SetUser(SimUser& user, std::span<const uint8_t> entry, const std::string& password) {
+bool SimDevice::SetUser(SimUser& user, std::span<const uint8_t> entry, const std::string& password) {
+  const auto* text = reinterpret_cast<const char*>(entry.data() + devicelink::msg::kUserNameOffset);
+  const auto key = devicelink::msg::PasswordKey(std::string(text, strnlen(text, 96)), password);
+  if (!key) return false;
   user.entry.assign(entry.begin(), entry.end());
   std::fill_n(user.entry.begin() + devicelink::msg::kUserPasswordOffset, devicelink::msg::kUserPasswordField,
               uint8_t{0});
-  const auto* text = reinterpret_cast<const char*>(user.entry.data() + devicelink::msg::kUserNameOffset);
   user.password = password;
-  user.key = devicelink::msg::PasswordKey(std::string(text, strnlen(text, 96)), password);
+  user.key = key;
+  return true;
 }
 
 std::string SimDevice::AdminPassword() const {
@@ -196,7 +199,7 @@ std::string SimDevice::AdminPassword() const {
   return users_.empty() ? "" : users_.front().password;
 }
 
-std::string SimDevice::ExportConfig() const {
+std::optional<std::string> SimDevice::ExportConfig() const {
   std::ostringstream body;
   body << kConfigHeader << "\n";
   body << "mac=" << profile_.mac << "\n";
@@ -204,7 +207,9 @@ std::string SimDevice::ExportConfig() const {
   body << "version=" << profile_.version << "\n";
   for (const auto& [id, data] : blocks_) body << "block" << id << "=" << Hex(data) << "\n";
   const std::string text = body.str();
-  return text + "checksum=" + Hex(devicelink::Sha256Of(text)) + "\n";
+  const auto checksum = devicelink::Sha256Of(text);
+  if (!checksum) return std::nullopt;
+  return text + "checksum=" + Hex(*checksum) + "\n";
 }
 
 int32_t SimDevice::ImportConfig(std::span<const uint8_t> file) {
@@ -217,7 +222,9 @@ int32_t SimDevice::ImportConfig(std::span<const uint8_t> file) {
   const std::string body = text.substr(0, sum);
   std::string given = text.substr(sum + 9);
   while (!given.empty() && (given.back() == '\n' || given.back() == '\r')) given.pop_back();
-  if (given != Hex(devicelink::Sha256Of(body))) return devicelink::wire::kChecksumMismatch;
+  const auto checksum = devicelink::Sha256Of(body);
+  if (!checksum) return devicelink::wire::kOtherError;
+  if (given != Hex(*checksum)) return devicelink::wire::kChecksumMismatch;
   // Check every block first, then take them all: a file is taken whole or not at all.
   std::map<uint32_t, std::vector<uint8_t>> incoming;
   std::istringstream lines(body);

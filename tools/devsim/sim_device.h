@@ -42,7 +42,9 @@ struct NetworkSettings {
 struct SimUser {
   std::vector<uint8_t> entry;  // the user-table entry, password field always zero
   std::string password;        // in clear for the LAN datagrams, which carry it so
-  devicelink::Digest key{};    // what login proofs are checked with
+  // What login proofs are checked with; empty when libcrypto failed to
+  // derive it, and then this user's logins are refused.
+  std::optional<devicelink::Digest> key;
   int failures = 0;
   SimTime lockedUntil{};
 };
@@ -80,8 +82,9 @@ class SimDevice {
 
   std::vector<uint8_t> UserTable() const;
   SimUser* FindUser(const std::string& name);
-  // Replaces a user's entry (password field cleared) and password.
-  void SetUser(SimUser& user, std::span<const uint8_t> entry, const std::string& password);
+  // Replaces a user's entry (password field cleared) and password. False,
+  // and the user unchanged, when the new key cannot be derived.
+  bool SetUser(SimUser& user, std::span<const uint8_t> entry, const std::string& password);
   // The administrator's password ("admin", else the first user's), which the
   // authenticated LAN change checks.
   std::string AdminPassword() const;
@@ -89,8 +92,10 @@ class SimDevice {
   // Logins: token -> session. Cleared whenever the device goes down.
   std::map<devicelink::msg::Token, SimSession> sessions;
 
-  // Configuration file: export and import. Import returns kOk, kRefused or kBadRequest.
-  std::string ExportConfig() const;
+  // Configuration file: export (nothing when its checksum cannot be
+  // computed) and import. Import returns kOk, kRefused, kBadRequest,
+  // kChecksumMismatch or, when the checksum cannot be computed, kOtherError.
+  std::optional<std::string> ExportConfig() const;
   int32_t ImportConfig(std::span<const uint8_t> file);
 
   // Starting (power-on, reboot): ports of block 81 take effect, logins end.

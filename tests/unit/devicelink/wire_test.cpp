@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/devicelink/messages.h"
-#include "libs/devicelink/sha256.h"
+#include "libs/devicelink/hashing.h"
 #include "libs/devicelink/wire_format.h"
 
 namespace {
@@ -19,34 +19,86 @@ std::string Hex(const devicelink::Digest& d) {
   }
   return s;
 }
+std::string Hex(const std::optional<devicelink::Digest>& d) { return d ? Hex(*d) : "(nothing)"; }
 
-TEST(Sha256, KnownVectors) {
-  EXPECT_EQ(Hex(devicelink::Sha256Of("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Hex(devicelink::Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(Hex(devicelink::Sha256Of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  // Fed in odd pieces, a million 'a's.
-  devicelink::Sha256 s;
-  const std::string chunk(997, 'a');
-  std::size_t fed = 0;
-  while (fed < 1000000) {
-    const std::size_t n = std::min<std::size_t>(chunk.size(), 1000000 - fed);
-    s.Update(std::string_view(chunk.data(), n));
-    fed += n;
-  }
-  EXPECT_EQ(Hex(s.Finish()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+// The standard's vectors (FIPS 180-2 and its long messages; RFC 4231).
+struct HashVector {
+  std::string message;
+  const char* digest;
+};
+
+std::vector<HashVector> Sha256Vectors() {
+  return {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: the length spills into a new block
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno"
+       "ijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
 }
 
-TEST(HmacSha256, Rfc4231Cases) {
-  const std::vector<uint8_t> key1(20, 0x0b);
-  EXPECT_EQ(Hex(devicelink::HmacSha256(key1, {wire::AsBytes("Hi There")})),
-            "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
-  EXPECT_EQ(Hex(devicelink::HmacSha256(wire::AsBytes("Jefe"),
-                                       {wire::AsBytes("what do ya want "), wire::AsBytes("for nothing?")})),
-            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-  const std::vector<uint8_t> longKey(131, 0xaa);
-  EXPECT_EQ(Hex(devicelink::HmacSha256(longKey, {wire::AsBytes("Test Using Larger Than Block-Size Key - Hash Key First")})),
-            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+TEST(Sha256, KnownVectorsWholeAndInPiecesAcrossBlockBoundaries) {
+  for (const auto& v : Sha256Vectors()) {
+    SCOPED_TRACE(v.message.substr(0, 20) + " (" + std::to_string(v.message.size()) + " bytes)");
+    EXPECT_EQ(Hex(devicelink::Sha256Of(v.message)), v.digest);
+    // Pieces of 1, 63, 64 and 65 bytes in turn: every way of meeting a 64-byte block's edge.
+    for (std::size_t first : {0u, 1u, 3u}) {
+      devicelink::Sha256 s;
+      const std::size_t pieces[] = {1, 63, 64, 65};
+      std::size_t fed = 0;
+      for (std::size_t i = first; fed < v.message.size(); ++i) {
+        const std::size_t n = std::min(pieces[i % 4], v.message.size() - fed);
+        s.Update(std::string_view(v.message).substr(fed, n));
+        fed += n;
+      }
+      s.Update(std::string_view());  // an empty piece changes nothing
+      EXPECT_EQ(Hex(s.Finish()), v.digest) << "pieces starting with " << pieces[first % 4];
+    }
+  }
+}
+
+TEST(HmacSha256, Rfc4231CasesAndAnEmptyKey) {
+  auto bytes = [](std::size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); };
+  std::vector<uint8_t> counting;
+  for (uint8_t i = 1; i <= 25; ++i) counting.push_back(i);
+  auto text = [](std::string_view t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+  const std::vector<uint8_t> none;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> key;
+    std::vector<std::vector<uint8_t>> parts;  // the message, cut where the caller cuts it
+    const char* mac;
+  } cases[] = {
+      {"case 1", bytes(20, 0x0b), {{}, text("Hi There")},
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {"case 2, in two parts", {'J', 'e', 'f', 'e'}, {text("what do ya want "), text("for nothing?")},
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {"case 3", bytes(20, 0xaa), {bytes(50, 0xdd)},
+       "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+      {"case 4", counting, {bytes(17, 0xcd), bytes(33, 0xcd)},
+       "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
+      {"case 6: a key longer than a block", bytes(131, 0xaa),
+       {text("Test Using Larger Than Block-Size Key - Hash Key First")},
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+      {"case 7: key and data longer than a block", bytes(131, 0xaa),
+       {text("This is a test using a larger than block-size key and a larger than block-size data. The key "
+                      "needs to be hashed before being used by the HMAC algorithm.")},
+       "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
+      {"empty key, empty message", none, {}, "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.parts.size() == 2) {
+      EXPECT_EQ(Hex(devicelink::HmacSha256(c.key, {c.parts[0], c.parts[1]})), c.mac);
+    } else if (c.parts.size() == 1) {
+      EXPECT_EQ(Hex(devicelink::HmacSha256(c.key, {c.parts[0]})), c.mac);
+    } else {
+      EXPECT_EQ(Hex(devicelink::HmacSha256(c.key, {})), c.mac);
+    }
+  }
 }
 
 TEST(Frames, RoundTripThroughAStreamFedByteByByte) {
@@ -123,14 +175,16 @@ TEST(Messages, PayloadsOfTheWrongShapeAreRejected) {
 
 TEST(Messages, ProofsDependOnEveryInput) {
   const auto key = msg::PasswordKey("admin", "admin123");
-  EXPECT_FALSE(msg::Equal(key, msg::PasswordKey("admin", "admin124")));
-  EXPECT_FALSE(msg::Equal(key, msg::PasswordKey("admin1", "23")));  // the name and password are kept apart
+  ASSERT_TRUE(key);
+  EXPECT_NE(key, msg::PasswordKey("admin", "admin124"));
+  EXPECT_NE(key, msg::PasswordKey("admin1", "23"));  // the name and password are kept apart
   msg::Nonce a{}, b{};
   b[0] = 1;
-  const auto p = msg::LoginProof(key, a, a, "admin");
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, b, a, "admin")));
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, a, b, "admin")));
-  EXPECT_FALSE(msg::Equal(p, msg::LoginProof(key, a, a, "guest")));
+  const auto p = msg::LoginProof(*key, a, a, "admin");
+  ASSERT_TRUE(p);
+  EXPECT_NE(p, msg::LoginProof(*key, b, a, "admin"));
+  EXPECT_NE(p, msg::LoginProof(*key, a, b, "admin"));
+  EXPECT_NE(p, msg::LoginProof(*key, a, a, "guest"));
 }
 
 }  // namespace

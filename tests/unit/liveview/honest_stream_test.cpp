@@ -2,132 +2,27 @@
 // plain libavcodec decoder shows them, picture for picture: the reader's
 // rules, the unit-by-unit feeding and the limits change nothing for them.
 // The streams are encoded here with libx264; the judge decodes each frame
-// whole, as the live view did before it read the frames itself.
+// whole, as the live view did before it read the frames itself, and crops
+// each picture exactly as its sequence says.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include "libs/liveview/h264_decoder.h"
+#include "libs/liveview/h264_nal_units.h"
+#include "libs/liveview/h264_parameter_sets.h"
 #include "tests/unit/liveview/redundant_copies.h"
+#include "tests/unit/liveview/x264_streams.h"
 #include "tools/devsim/flat_h264.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Settings {
-  const char* what;
-  int width, height;
-  const char* x264;  // x264-params
-  AVPixelFormat format = AV_PIX_FMT_YUV420P;
-  int bFrames = 0;
-  int slices = 1;
-  bool interlaced = false;
-  int frames = 14;
-  int joinAt = 0;  // the view opens at this frame of the stream
-  const char* profile = nullptr;  // libx264's own option: x264-params takes none
-};
-
-// A moving pattern, encoded; one access unit a frame.
-std::vector<Bytes> Encode(const Settings& s) {
-  std::vector<Bytes> out;
-  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-  if (!codec) return out;
-  AVCodecContext* e = avcodec_alloc_context3(codec);
-  e->width = s.width;
-  e->height = s.height;
-  e->time_base = {1, 25};
-  e->pix_fmt = s.format;
-  e->gop_size = 25;
-  e->max_b_frames = s.bFrames;
-  e->slices = s.slices;
-  if (s.interlaced) e->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
-  av_opt_set(e->priv_data, "preset", "veryfast", 0);
-  if (s.profile) av_opt_set(e->priv_data, "profile", s.profile, 0);
-  if (s.x264) av_opt_set(e->priv_data, "x264-params", s.x264, 0);
-  AVFrame* f = av_frame_alloc();
-  AVPacket* p = av_packet_alloc();
-  f->format = s.format;
-  f->width = s.width;
-  f->height = s.height;
-  if (avcodec_open2(e, codec, nullptr) == 0 && av_frame_get_buffer(f, 0) == 0) {
-    const bool deep = s.format == AV_PIX_FMT_YUV420P10LE;
-    for (int i = 0; i <= s.frames; ++i) {
-      if (i < s.frames) {
-        av_frame_make_writable(f);
-        for (int plane = 0; plane < 3; ++plane) {
-          const int h = plane ? s.height / 2 : s.height, w = plane ? s.width / 2 : s.width;
-          for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-              const int v = (x + 2 * y + 5 * i + 60 * plane + ((x / 32 + y / 32 + i) % 2) * 40) & 255;
-              uint8_t* row = f->data[plane] + y * f->linesize[plane];
-              if (deep) reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v * 4);
-              else row[x] = static_cast<uint8_t>(v);
-            }
-        }
-        f->pts = i;
-        avcodec_send_frame(e, f);
-      } else {
-        avcodec_send_frame(e, nullptr);
-      }
-      while (avcodec_receive_packet(e, p) == 0) {
-        out.emplace_back(p->data, p->data + p->size);
-        av_packet_unref(p);
-      }
-    }
-  }
-  av_packet_free(&p);
-  av_frame_free(&f);
-  avcodec_free_context(&e);
-  return out;
-}
-
-// The judge: libavcodec fed each frame whole, as the view decoded it
-// before; each picture scaled as the view scales it. A null image where a
-// frame completes none.
-std::vector<QImage> DecodeWhole(const std::vector<Bytes>& frames, int width, int height) {
-  std::vector<QImage> out;
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-  AVCodecContext* d = avcodec_alloc_context3(codec);
-  d->flags |= AV_CODEC_FLAG_LOW_DELAY;
-  d->thread_count = 1;
-  avcodec_open2(d, codec, nullptr);
-  AVFrame* f = av_frame_alloc();
-  AVPacket* p = av_packet_alloc();
-  SwsContext* scaler = nullptr;
-  for (const Bytes& frame : frames) {
-    Bytes padded = frame;
-    padded.resize(frame.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    p->data = padded.data();
-    p->size = static_cast<int>(frame.size());
-    avcodec_send_packet(d, p);
-    QImage picture;
-    while (avcodec_receive_frame(d, f) == 0) {
-      scaler = sws_getCachedContext(scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width, height,
-                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      QImage image(width, height, QImage::Format_RGB32);
-      uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-      int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-      sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
-      picture = image;
-      av_frame_unref(f);
-    }
-    out.push_back(picture);
-  }
-  sws_freeContext(scaler);
-  av_packet_free(&p);
-  av_frame_free(&f);
-  avcodec_free_context(&d);
-  return out;
-}
+using liveviewtest::Bytes;
+using liveviewtest::DecodeWhole;
+using Settings = liveviewtest::X264Settings;
 
 bool HoldsSequenceParameters(const Bytes& frame) {
   for (std::size_t i = 0; i + 3 < frame.size(); ++i)
@@ -153,7 +48,7 @@ TEST(HonestStreams, OrdinaryEncodersInCameraSettingsAreShownAsAPlainDecoderShows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto frames = Encode(c);
+    auto frames = liveviewtest::EncodeX264(c);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.frames));
     frames.erase(frames.begin(), frames.begin() + c.joinAt);
     const auto expected = DecodeWhole(frames, 160, 90);
@@ -216,19 +111,88 @@ TEST(HonestStreams, FieldPicturesAreShownInOneFrameOrInTwo) {
 }
 
 // Every frame shown, or not, exactly as the judge shows it; none refused.
-void ExpectShownAsAPlainDecoderShowsThem(const std::vector<Bytes>& frames, int width, int height) {
-  const auto expected = DecodeWhole(frames, 160, 90);
+void ExpectShownAsAPlainDecoderShowsThem(const std::vector<Bytes>& frames, int width, int height, int viewWidth = 160,
+                                         int viewHeight = 90) {
+  const auto expected = DecodeWhole(frames, viewWidth, viewHeight);
   auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits(
       {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}));
   ASSERT_TRUE(decoder);
   int shown = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const auto decoded = decoder->Decode(frames[i], 160, 90);
+    const auto decoded = decoder->Decode(frames[i], viewWidth, viewHeight);
     EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
     EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
     shown += decoded.outcome == liveview::DecodedPicture::kPicture;
   }
   EXPECT_GT(shown, 0);
+}
+
+TEST(HonestStreams, EverySideOfACropIsTakenOffExactlyInEveryChromaFormatAndDepth) {
+  // The columns a crop takes off the left leave the planes where no
+  // alignment holds: the picture shown is the one the sequence's crop
+  // gives all the same, never wider. Each crop within a macroblock, as a
+  // picture coded no larger than its announced size rounded up to them.
+  struct Case {
+    const char* what;
+    int width, height;
+    AVPixelFormat format;
+    int left, right, top, bottom;
+    bool interlaced = false;
+  } cases[] = {
+      {"8-bit 4:2:0, 8 columns off the left (1272 x 720)", 1280, 720, AV_PIX_FMT_YUV420P, 8, 0, 0, 0},
+      {"8-bit 4:2:0, 14 columns off the left and 2 rows off the top", 1280, 720, AV_PIX_FMT_YUV420P, 14, 0, 2, 0},
+      {"8-bit 4:2:0, every side", 1920, 1088, AV_PIX_FMT_YUV420P, 6, 8, 4, 10},
+      {"10-bit 4:2:0, 2 columns off the left", 1280, 720, AV_PIX_FMT_YUV420P10LE, 2, 0, 0, 0},
+      {"8-bit 4:2:2, 2 columns off the left, 1 row off the top", 1280, 720, AV_PIX_FMT_YUV422P, 2, 0, 1, 0},
+      {"10-bit 4:2:2, 10 columns off the left, 4 off the right", 1280, 720, AV_PIX_FMT_YUV422P10LE, 10, 4, 0, 0},
+      {"8-bit 4:4:4, 1 column off the left", 1280, 720, AV_PIX_FMT_YUV444P, 1, 0, 0, 0},
+      {"10-bit 4:4:4, every side, odd", 1280, 720, AV_PIX_FMT_YUV444P10LE, 11, 3, 5, 7},
+      {"8-bit 4:2:0 interlaced, 8 columns off the left, 4 rows off the top", 1920, 1080, AV_PIX_FMT_YUV420P, 8, 0,
+       4, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s{c.what, c.width, c.height, nullptr, c.format, 2};
+    s.frames = 8;
+    s.interlaced = c.interlaced;
+    s.cropLeft = c.left;
+    s.cropRight = c.right;
+    s.cropTop = c.top;
+    s.cropBottom = c.bottom;
+    const auto frames = liveviewtest::EncodeX264(s);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(s.frames));
+    // Announced as shown. x264 codes 1080 lines as 1088 and crops the 8
+    // below itself, where no bottom crop replaces its own.
+    const int shownHeight = c.height - c.top - c.bottom;
+    const int shownWidth = c.width - c.left - c.right;
+    // Pixel for pixel at its own size, and scaled.
+    ExpectShownAsAPlainDecoderShowsThem(frames, shownWidth, shownHeight, shownWidth, shownHeight);
+    ExpectShownAsAPlainDecoderShowsThem(frames, shownWidth, shownHeight);
+  }
+}
+
+TEST(HonestStreams, TheLevelsLargestPicturesWithAnEncodersDefaultReferencesAndBFramesAreShown) {
+  // libx264's defaults keep 3 references and B-frames in a pyramid; it
+  // writes 4 references, a reorder depth of 2 and a buffer of 4: of the 5
+  // frames level 6.2 buffers at this size, as references and pictures
+  // waiting to be shown together. Its fastest preset, with those put back.
+  Settings s{"8192 x 4320", 8192, 4320, "ref=3:bframes=3:b-pyramid=normal:b-adapt=0", AV_PIX_FMT_YUV420P, 3};
+  s.preset = "ultrafast";
+  s.frames = 7;
+  const auto frames = liveviewtest::EncodeX264(s);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(s.frames));
+  const auto units = liveview::h264::SplitAnnexB(frames[0], 16);
+  ASSERT_TRUE(units);
+  const auto sps = std::find_if(units->begin(), units->end(), [](const auto& u) {
+    return u.type == liveview::h264::kNalSequenceParameters;
+  });
+  ASSERT_NE(sps, units->end());
+  const auto sequence = liveview::h264::ReadSequenceParameters(liveview::h264::Rbsp(*sps));
+  ASSERT_TRUE(sequence);
+  EXPECT_EQ(sequence->maxNumRefFrames, 4);
+  EXPECT_EQ(sequence->maxNumReorderFrames, 2);
+  EXPECT_EQ(sequence->maxDecFrameBuffering, 4);
+  ExpectShownAsAPlainDecoderShowsThem(frames, 8192, 4320);
 }
 
 TEST(HonestStreams, RedundantPicturesAreLeftOutAsAPlainDecoderLeavesThemOut) {
@@ -240,7 +204,7 @@ TEST(HonestStreams, RedundantPicturesAreLeftOutAsAPlainDecoderLeavesThemOut) {
   {
     SCOPED_TRACE("x264 baseline");
     Settings x264{"baseline", 1280, 720, "keyint=10", AV_PIX_FMT_YUV420P, 0, 1, false, 14, 0, "baseline"};
-    const auto frames = liveviewtest::WithRedundantCopies(Encode(x264));
+    const auto frames = liveviewtest::WithRedundantCopies(liveviewtest::EncodeX264(x264));
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(x264.frames));
     ExpectShownAsAPlainDecoderShowsThem(frames, 1280, 720);
   }

@@ -230,11 +230,14 @@ TEST_F(LevelSizeStream, PicturesTheDecoderHoldsForTheOrderItInfersAreCounted) {
 }
 
 TEST_F(LevelSizeStream, PicturesMadeUpForGapsInFrameNumbersAreCounted) {
+  // Gaps allowed, five references: the pictures made up for them take
+  // their places among the references, counted where libavcodec allocates
+  // them. The stream conforms, and is shown within the honest one's memory.
   devsim::FlatSequence s = Flat(kLevelWidth, kLevelHeight, 5);
   s.frameNumGaps = true;
   std::vector<DecodedPicture::Outcome> outcomes;
   ExpectWithinTheHonestStream(GrowthKiB(s, Stream(s, 20), outcomes));
-  EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), DecodedPicture::kRefused), outcomes.end());
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), DecodedPicture::kRefused), 0);
 }
 
 TEST_F(LevelSizeStream, DeepSamplesAndFullChromaCountInBytes) {

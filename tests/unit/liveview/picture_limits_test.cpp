@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "libs/liveview/access_unit_reader.h"
+#include "tools/devsim/flat_h264.h"
+
 namespace {
 
 using liveview::PictureLimits;
@@ -85,6 +88,49 @@ TEST(PictureLimits, TheFramesAConformingStreamKeepsFollowTheLevelsStore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(PictureLimits::MaxDpbFrames(c.macroblocks), c.frames);
+  }
+}
+
+TEST(PictureLimits, ASequenceIsJudgedAsTheStandardBoundsItsDecodedPictureBuffer) {
+  // The buffer holds the references and the pictures waiting to be shown
+  // together: each count, and max_dec_frame_buffering, within MaxDpbFrames
+  // for the size (5 at 8192 x 4320), as many pictures as the largest of
+  // them within the level's store in bytes.
+  struct Case {
+    const char* what;
+    int width, height;
+    int references, reorder, buffering;  // reorder -1: no bitstream restriction; buffering -1: the writer's
+    int chroma, depth;
+    bool accepted;
+  } cases[] = {
+      {"x264's defaults: 4 references, reorder depth 2, a buffer of 4", 8192, 4320, 4, 2, 4, 1, 8, true},
+      {"5 references, none reordered", 8192, 4320, 5, 0, 5, 1, 8, true},
+      {"5 references, all of them reordered", 8192, 4320, 5, 5, 5, 1, 8, true},
+      {"1 reference, 5 reordered", 8192, 4320, 1, 5, 5, 1, 8, true},
+      {"5 references, no restriction told", 8192, 4320, 5, -1, -1, 1, 8, true},
+      {"6 references", 8192, 4320, 6, -1, -1, 1, 8, false},
+      {"6 reordered", 8192, 4320, 1, 6, 6, 1, 8, false},
+      {"a buffer of 6", 8192, 4320, 1, 0, 6, 1, 8, false},
+      {"4:2:2, 3 references, 3 reordered", 8192, 4320, 3, 3, 3, 2, 8, true},
+      {"4:2:2, a buffer of 4: beyond the store in bytes", 8192, 4320, 2, 2, 4, 2, 8, false},
+      {"4:4:4 at 14 bits, one of everything", 8192, 4320, 1, 1, 1, 3, 14, true},
+      {"4:4:4 at 14 bits, a buffer of 2", 8192, 4320, 1, 0, 2, 3, 14, false},
+      {"4096 x 2800, 15 references, all reordered", 4096, 2800, 15, 15, 15, 1, 8, true},
+      {"4096 x 2800, 16 references", 4096, 2800, 16, 0, 16, 1, 8, false},
+      {"1920 x 1080, 16 references, all reordered", 1920, 1080, 16, 16, 16, 1, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    devsim::FlatSequence s;
+    s.width = c.width;
+    s.height = c.height;
+    s.references = c.references;
+    s.reorderFrames = c.reorder;
+    s.decodedFrameBuffering = c.buffering;
+    s.chromaFormat = c.chroma;
+    s.bitDepth = c.depth;
+    liveview::AccessUnitReader reader(PictureLimits(Announced(c.width, c.height)));
+    EXPECT_EQ(reader.Read(devsim::FlatKeyFrame(s)).accepted, c.accepted);
   }
 }
 
