@@ -71,18 +71,6 @@ int64_t PeakResidentKiB() {
   return usage.ru_maxrss;
 }
 
-// Copies the decoded picture into the shared buffer, row by row.
-bool Deliver(const QImage& picture, SharedPicture& buffer) {
-  if (picture.width() != buffer.width() || picture.height() != buffer.height() ||
-      picture.format() != QImage::Format_RGB32)
-    return false;
-  const std::span<uint8_t> out = buffer.Writable();
-  const std::size_t row = static_cast<std::size_t>(buffer.width()) * 4;
-  for (int y = 0; y < buffer.height(); ++y)
-    std::memcpy(out.data() + static_cast<std::size_t>(y) * row, picture.constScanLine(y), row);
-  return true;
-}
-
 }  // namespace
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -135,9 +123,9 @@ int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
     std::memcpy(&reply.serial, payload.data(), 8);
     const std::span<const uint8_t> frame(payload.data() + 8, payload.size() - 8);
     if (hooks.beforeDecode && hooks.beforeDecode({frame, reply.serial, channel, buffer.get()})) continue;
-    auto decoded = buffer ? decoder->Decode(frame, buffer->width(), buffer->height()) : decoder->Decode(frame, 0, 0);
-    if (decoded.outcome == DecodedPicture::kPicture && (!buffer || !Deliver(decoded.picture, *buffer)))
-      decoded.outcome = DecodedPicture::kNothing;
+    // The picture goes straight into the view's buffer.
+    const auto decoded = buffer ? decoder->DecodeInto(frame, buffer->width(), buffer->height(), buffer->Writable())
+                                : decoder->Decode(frame, 0, 0);
     reply.outcome = decoded.outcome;
     if (decoded.outcome == DecodedPicture::kPicture) {
       reply.width = static_cast<uint32_t>(buffer->width());

@@ -6,13 +6,17 @@
 
 #include <cstring>
 
+#include "libs/liveview/picture_scaler.h"
+
 namespace liveview {
 
 std::optional<std::size_t> SharedPicture::BytesFor(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSharedPictureSide || height > kMaxSharedPictureSide)
     return std::nullopt;
-  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  return static_cast<std::size_t>(PictureScaler::BufferBytes(width, height));
 }
+
+std::size_t SharedPicture::rowBytes() const { return static_cast<std::size_t>(PictureScaler::RowBytes(width_)); }
 
 SharedPicture::SharedPicture(int fd, void* memory, std::size_t bytes, int width, int height)
     : fd_(fd), memory_(memory), bytes_(bytes), width_(width), height_(height) {}
@@ -44,8 +48,10 @@ std::unique_ptr<SharedPicture> SharedPicture::Create(int width, int height) {
 
 QImage SharedPicture::Copy() const {
   QImage image(width_, height_, QImage::Format_RGB32);  // BGRA bytes in memory
-  if (image.isNull() || static_cast<std::size_t>(image.sizeInBytes()) != bytes_) return QImage();
-  std::memcpy(image.bits(), memory_, bytes_);
+  if (image.isNull()) return QImage();
+  const auto* from = static_cast<const uint8_t*>(memory_);
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) std::memcpy(image.scanLine(y), from + static_cast<std::size_t>(y) * rowBytes(), row);
   return image;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The buffer the decoder process writes the view's pictures into: shared
-// memory the program creates at the view's size, BGRA rows of width * 4
-// bytes with nothing between them. The program seals its size before the
+// memory the program creates at the view's size, laid out as PictureScaler
+// converts (BGRA rows with room after each, and after the last), so that
+// libswscale converts straight into it. The program seals its size before the
 // process sees it, so nothing the process does can make a read of it fail,
 // and maps it only for reading; it copies each picture out once the process
 // said it is complete, and never reads outside it.
@@ -39,6 +40,8 @@ class SharedPicture {
   // lets go of the descriptor; nullptr when it cannot be mapped.
   static std::unique_ptr<SharedPicture> Adopt(int fd, int width, int height);
   std::span<uint8_t> Writable();
+  // Bytes from one row's start to the next's.
+  std::size_t rowBytes() const;
 
   int width() const { return width_; }
   int height() const { return height_; }
