@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ Ready WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadli
     if (n < 0 && errno != EINTR) return Ready::kFailed;
     if (n > 0) return (p.revents & events) ? Ready::kYes : Ready::kFailed;
   }
+}
+
+// The process's peak resident memory, as the kernel keeps it. Its own word
+// would not do: a process started by vfork inherits its parent's peak.
+int64_t PeakResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
 
 }  // namespace
@@ -259,7 +270,8 @@ DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width
   if (const Io io = ReadReply(reply, deadline, stop); io != Io::kOk) return abandon(io);
   const ch::DecodedMessage& d = reply.decoded;
   if (reply.type != ch::kDecoded || d.serial != serial) return abandon(Io::kFailed);
-  peakResidentKiB_ = std::max(peakResidentKiB_, d.peakResidentKiB);
+  peakHeldBytes_ = std::max(peakHeldBytes_, d.peakHeldBytes);
+  peakResidentKiB_ = std::max(peakResidentKiB_, PeakResidentKiB(pid_));
   // What the process worked is its word; no more than the time it had is taken of it.
   const int64_t processWorkUs = std::min<int64_t>(d.workUs, std::chrono::microseconds(choice_.frameDeadline).count());
   if (d.outcome != DecodedPicture::kPicture) return finish(static_cast<DecodedPicture::Outcome>(d.outcome), processWorkUs);

@@ -36,6 +36,8 @@ class ConfinedDecoder : public FrameDecoder {
 
   DecodedPicture Decode(std::span<const uint8_t> frame, int width, int height,
                         const std::atomic<bool>* stop) override;
+  // As the processes said: the most of any of them.
+  int64_t peakHeldBytes() const override { return peakHeldBytes_; }
   int64_t decoderPeakResidentKiB() const override { return peakResidentKiB_; }
 
   // The running process, and the confinement it reported (tests): 0 when none runs.
@@ -67,6 +69,7 @@ class ConfinedDecoder : public FrameDecoder {
   // The buffer the running process has; a new process gets it again.
   std::unique_ptr<SharedPicture> buffer_;
   bool processHasBuffer_ = false;
+  int64_t peakHeldBytes_ = 0;
   int64_t peakResidentKiB_ = 0;
 };
 

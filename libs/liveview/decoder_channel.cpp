@@ -51,7 +51,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr uint32_t kDecodedBytes = 8 + 4 * 3 + 8 * 3;
+constexpr uint32_t kDecodedBytes = 8 + 4 * 3 + 8 * 2;
 
 }  // namespace
 
@@ -73,7 +73,6 @@ std::vector<uint8_t> Encode(const DecodedMessage& m) {
       .Put(m.height)
       .Put(m.workUs)
       .Put(m.peakHeldBytes)
-      .Put(m.peakResidentKiB)
       .Take();
 }
 
@@ -118,8 +117,7 @@ std::optional<Reply> ParseReply(const Header& header, std::span<const uint8_t> p
       d.height = in.Get<uint32_t>();
       d.workUs = in.Get<int64_t>();
       d.peakHeldBytes = in.Get<int64_t>();
-      d.peakResidentKiB = in.Get<int64_t>();
-      if (d.outcome > DecodedPicture::kRefused || d.workUs < 0 || d.peakHeldBytes < 0 || d.peakResidentKiB < 0)
+      if (d.outcome > DecodedPicture::kRefused || d.workUs < 0 || d.peakHeldBytes < 0)
         return std::nullopt;
       break;
     }

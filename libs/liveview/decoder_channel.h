@@ -60,14 +60,14 @@ struct DecodedMessage {
   uint32_t outcome = 0;  // DecodedPicture::Outcome
   uint32_t width = 0;    // the picture's, when it wrote one
   uint32_t height = 0;
-  int64_t workUs = 0;           // its processor time for the frame
-  int64_t peakHeldBytes = 0;    // the most its decoder's pictures took at once
-  int64_t peakResidentKiB = 0;  // its own peak resident memory
+  int64_t workUs = 0;         // its processor time for the frame
+  int64_t peakHeldBytes = 0;  // the most its decoder's pictures took at once
 };
 
 inline constexpr uint32_t kMaxLogLine = 256;
-// What a frame may be: the device link's largest payload.
-inline constexpr uint32_t kMaxFrameBytes = 2 * 1024 * 1024;
+// What a frame may be: well beyond the device link's largest payload (2 MiB),
+// so that the process takes whatever the decoder in the program would.
+inline constexpr uint32_t kMaxFrameBytes = 32 * 1024 * 1024;
 
 // Encoded messages, header included.
 std::vector<uint8_t> Encode(const PictureBufferMessage& m);

@@ -1,6 +1,5 @@
 #include "libs/liveview/decoder_process.h"
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,11 +64,6 @@ bool ReadHeader(int fd, ch::Header& header, int& passed) {
   return true;
 }
 
-int64_t PeakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 }  // namespace
 
@@ -133,7 +127,6 @@ int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
     }
     reply.workUs = decoded.workUs;
     reply.peakHeldBytes = decoder->peakHeldBytes();
-    reply.peakResidentKiB = PeakResidentKiB();
     if (!WriteAll(channel, ch::Encode(reply))) return 0;
   }
 }

@@ -12,6 +12,7 @@ class InProcessDecoder : public FrameDecoder {
                         const std::atomic<bool>* stop) override {
     return decoder_->Decode(frame, width, height, stop);
   }
+  int64_t peakHeldBytes() const override { return decoder_->peakHeldBytes(); }
 
  private:
   std::unique_ptr<H264Decoder> decoder_;

@@ -23,6 +23,8 @@ class FrameDecoder {
   // Once `stop` holds (where given), a decode under way ends soon and gives nothing.
   virtual DecodedPicture Decode(std::span<const uint8_t> frame, int width, int height,
                                 const std::atomic<bool>* stop) = 0;
+  // The most the decoder's pictures took at once (measurements, tests).
+  virtual int64_t peakHeldBytes() const = 0;
   // The peak resident memory of the process that decodes, where it is one
   // of its own (measurements); 0 otherwise.
   virtual int64_t decoderPeakResidentKiB() const { return 0; }

@@ -106,7 +106,7 @@ bool Misbehave(const FrameAtHand& f) {
       if (total > liveview::kDecoderMemoryBytes + (int64_t{256} << 20)) return GotThrough(f);
     }
     for (void* block : taken) std::free(block);
-    liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 2, 0, 0, 0, 0, total >> 10}));
+    liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 2, 0, 0, 0, 0}));
     return true;
   } else if (what == "loop") {
     volatile uint64_t turns = 0;
@@ -144,7 +144,7 @@ bool Misbehave(const FrameAtHand& f) {
     return true;
   } else if (what == "log-flood") {
     for (int i = 0; i < 100000; ++i) liveview::WriteAll(f.channel, ch::EncodeLog("liveview: libavcodec flood"));
-    liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 0, 0, 0, 0, 0, 0}));
+    liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 0, 0, 0, 0, 0}));
     return true;
   }
   // Refused without ending the process: the frame goes on to the decoder,
