@@ -336,4 +336,43 @@ TEST(ConfinedDecoderInAView, ADecoderThatCrashesLeavesTheViewWorking) {
   view.ZODuruvInvalidate();
 }
 
+// A close, and the library's end, do not wait for a decoder that hangs.
+TEST(ConfinedDecoderInAView, ClosesAndTheLibrarysEndDoNotWaitForADecoderThatHangs) {
+  QWidget window;
+  window.resize(320, 180);
+  window.show();
+  scripted::ScriptedDevice device(liveviewtest::StreamingDevice(Announced(320, 180), [](uint32_t n) {
+    if (n == 3) {
+      const std::string hang = "MISBEHAVE loop";
+      return std::optional(msg::StreamFrame{n, 0, liveviewtest::NowUs(), Bytes(hang.begin(), hang.end())});
+    }
+    return std::optional(liveviewtest::Flat(n, 320, 180, 50, liveviewtest::NowUs()));
+  }));
+  const std::string address =
+      "zeve://admin:admin@127.0.0.1:" + std::to_string(device.port()) + "/mode=real&idc=1&ids=1";
+  DecoderChoice patient = Misbehaving();
+  patient.frameDeadline = std::chrono::milliseconds(60000);  // only the close can end it
+  for (const bool wholeLibrary : {false, true}) {
+    SCOPED_TRACE(wholeLibrary ? "the library ends" : "the view closes");
+    auto view = std::make_unique<liveview::NetworkLiveView>(patient);
+    int handle = 0;
+    ASSERT_EQ(view->ZODuruvCreate(&handle, &window, 1, 1, 1), liveview::kOk);
+    ASSERT_EQ(view->ZODuruvViewOpen(handle, 0, address.c_str()), liveview::kOk);
+    ASSERT_EQ(view->ZODuruvViewStart(handle, 0), liveview::kOk);
+    // The fourth frame has come, and the decoder loops on it.
+    ASSERT_TRUE(liveviewtest::WaitFor([&] { return view->Statistics(handle).framesReceived >= 4; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QElapsedTimer clock;
+    clock.start();
+    if (wholeLibrary) {
+      view.reset();
+    } else {
+      view->ZODuruvViewStop(handle, 0);
+      view->ZODuruvViewClose(handle, 0);
+    }
+    EXPECT_LT(clock.elapsed(), 250);
+    if (view) EXPECT_EQ(view->LingeringThreadCount(), 0u);
+  }
+}
+
 }  // namespace
