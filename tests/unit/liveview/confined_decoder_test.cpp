@@ -371,7 +371,9 @@ TEST(ConfinedDecoderInAView, ClosesAndTheLibrarysEndDoNotWaitForADecoderThatHang
       view->ZODuruvViewClose(handle, 0);
     }
     EXPECT_LT(clock.elapsed(), 250);
-    if (view) EXPECT_EQ(view->LingeringThreadCount(), 0u);
+    if (view) {
+      EXPECT_EQ(view->LingeringThreadCount(), 0u);
+    }
   }
 }
 
