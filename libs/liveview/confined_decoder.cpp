@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,11 @@ ConfinedDecoder::Io ConfinedDecoder::Start(Clock::time_point deadline, const std
   if (childEnd >= 0) close(childEnd);
   if (spawned != 0) {
     close(ends[0]);
+    // Said once a view: the view shows nothing, and why should not be a guess.
+    if (!spawnFailureSaid_)
+      std::fprintf(stderr, "liveview: the decoder process %s could not be started: %s\n", choice_.program.c_str(),
+                   std::strerror(spawned > 0 ? spawned : errno));
+    spawnFailureSaid_ = true;
     return Io::kFailed;
   }
   pid_ = pid;
@@ -218,10 +224,11 @@ ConfinedDecoder::Io ConfinedDecoder::ReadReply(ch::Reply& reply, Clock::time_poi
 ConfinedDecoder::Io ConfinedDecoder::UseBuffer(int width, int height, Clock::time_point deadline,
                                                const std::atomic<bool>* stop) {
   if (!SharedPicture::BytesFor(width, height)) {
-    // No picture at this size: the process decodes without one.
-    if (buffer_) processHasBuffer_ = false;
+    // No picture at this size: the process lets go of its buffer and decodes without one.
     buffer_.reset();
-    return Io::kOk;
+    if (!processHasBuffer_) return Io::kOk;
+    processHasBuffer_ = false;
+    return Send(ch::Encode(ch::PictureBufferMessage{0, 0}), deadline, stop);
   }
   if (buffer_ && buffer_->width() == width && buffer_->height() == height && processHasBuffer_) return Io::kOk;
   if (!buffer_ || buffer_->width() != width || buffer_->height() != height) {

@@ -65,6 +65,7 @@ class ConfinedDecoder : public FrameDecoder {
   uint32_t confinement_ = 0;
   int started_ = 0;
   bool needsSequenceParameters_ = false;
+  bool spawnFailureSaid_ = false;
   uint64_t serial_ = 0;
   // The buffer the running process has; a new process gets it again.
   std::unique_ptr<SharedPicture> buffer_;

@@ -26,7 +26,8 @@ inline constexpr std::size_t kHeaderSize = 8;
 // Program -> decoder process.
 enum ToDecoder : uint32_t {
   // The buffer for pictures from now on, its descriptor passed with the
-  // header: PictureBufferMessage's payload.
+  // header: PictureBufferMessage's payload; without a descriptor, no
+  // buffer (the view has no size to show pictures at).
   kPictureBuffer = 1,
   // One stream frame: a 64-bit serial, then the coded frame.
   kFrame = 2,

@@ -103,9 +103,14 @@ int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
     if (!ReadHeader(channel, header, passed)) return 0;
     if (header.type == ch::kPictureBuffer) {
       payload.resize(header.length);
-      if (header.length != 8 || passed < 0 || !ReadAll(channel, payload.data(), payload.size())) return 5;
+      if (header.length != 8 || !ReadAll(channel, payload.data(), payload.size())) return 5;
       const auto message = ch::ParsePictureBuffer(payload);
       if (!message) return 5;
+      // No buffer: the view has no size to show pictures at.
+      if (passed < 0) {
+        buffer.reset();
+        continue;
+      }
       buffer = SharedPicture::Adopt(passed, static_cast<int>(message->width), static_cast<int>(message->height));
       continue;
     }

@@ -107,6 +107,38 @@ TEST(ConfinedDecoder, ShowsPictureForPictureWhatTheDecoderInThisProcessShows) {
   }
 }
 
+TEST(ConfinedDecoder, TheViewsSizeMayChangeAndVanishBetweenFrames) {
+  ConfinedDecoder decoder(Announced(640, 360), {});
+  const struct {
+    int width, height;
+    DecodedPicture::Outcome outcome;
+  } sizes[] = {{64, 36, DecodedPicture::kPicture},  {0, 0, DecodedPicture::kNothing},
+               {32, 18, DecodedPicture::kPicture},  {0, 0, DecodedPicture::kNothing},
+               {0, 0, DecodedPicture::kNothing},    {32, 18, DecodedPicture::kPicture},
+               {640, 360, DecodedPicture::kPicture}};
+  uint32_t n = 0;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const auto decoded = decoder.Decode(n == 0 ? devsim::FlatKeyFrame(640, 360) : devsim::FlatRepeatFrame(640, 360, n),
+                                        size.width, size.height, nullptr);
+    ++n;
+    EXPECT_EQ(decoded.outcome, size.outcome);
+    if (size.outcome == DecodedPicture::kPicture) {
+      EXPECT_EQ(decoded.picture.size(), QSize(size.width, size.height));
+    }
+  }
+  EXPECT_EQ(decoder.processesStarted(), 1);
+}
+
+TEST(ConfinedDecoder, AMissingDecoderProgramShowsNothingAndSaysSo) {
+  DecoderChoice missing;
+  missing.program = "/nonexistent/divarod-decoder";
+  ConfinedDecoder decoder(Announced(640, 360), missing);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(decoder.Decode(devsim::FlatKeyFrame(640, 360), 64, 36, nullptr).outcome, DecodedPicture::kRefused);
+  EXPECT_EQ(decoder.pid(), 0);
+}
+
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
   std::error_code error;
