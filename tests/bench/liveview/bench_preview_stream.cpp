@@ -44,15 +44,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "libs/liveview/decoder_process.h"
 #include "libs/liveview/network_live_view.h"
 #include "tests/e2e/devsim/devsim_process.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"
 
 namespace {
@@ -75,23 +76,21 @@ double PeakMiB() { return static_cast<double>(testsupport::PeakResidentKiB()) / 
 // The processor time of the decoder processes this process has now.
 double DecoderCpuSeconds() {
   double seconds = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream children(task.path() / "children");
-    for (int pid = 0; children >> pid;) {
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), {});
-      const auto end = text.rfind(')');
-      if (end == std::string::npos) continue;
-      std::istringstream fields(text.substr(end + 2));
-      std::string field;
-      unsigned long long utime = 0, stime = 0;
-      for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-      }
-      seconds += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (const int pid : testsupport::ChildProcesses()) {
+    // Not the simulator, which is a child of this process too.
+    if (testsupport::ProcessName(pid) != std::string(liveview::kDecoderProgramName).substr(0, 15)) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto end = text.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
     }
+    seconds += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   return seconds;
 }

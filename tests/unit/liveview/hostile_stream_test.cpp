@@ -8,14 +8,13 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "libs/devicelink/stream_messages.h"
 #include "libs/liveview/decoder_process.h"
 #include "libs/liveview/network_live_view.h"
 #include "live_view_judge.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"
 #include "tests/unit/devicelink/scripted_device.h"
 #include "tests/unit/liveview/streaming_device.h"
@@ -34,16 +33,8 @@ using liveviewtest::StreamingDevice;
 // The decoder processes this process has now: the children whose program is the decoder's.
 int DecoderProcessesAlive() {
   int alive = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    std::ifstream children(task.path() / "children");
-    for (int pid = 0; children >> pid;) {
-      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-      std::string name;
-      comm >> name;
-      alive += name == std::string(liveview::kDecoderProgramName).substr(0, 15);
-    }
-  }
+  for (const int pid : testsupport::ChildProcesses())
+    alive += testsupport::ProcessName(pid) == std::string(liveview::kDecoderProgramName).substr(0, 15);
   return alive;
 }
 
