@@ -28,6 +28,7 @@ struct Sink {
   uint64_t bytesWritten = 0;
   double tokens = DecoderLog::kBurstLines;
   std::chrono::steady_clock::time_point refilled = std::chrono::steady_clock::now();
+  void (*send)(std::string_view line) = nullptr;
 };
 
 Sink& TheSink() {
@@ -50,6 +51,10 @@ void WriteLine(Sink& sink, const std::string& line) {
   sink.tokens = std::min<double>(DecoderLog::kBurstLines, sink.tokens + seconds / DecoderLog::kSecondsPerLine);
   if (sink.tokens < 1) return;
   sink.tokens -= 1;
+  if (sink.send) {
+    sink.send(line);
+    return;
+  }
   const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
   if (written > 0) sink.bytesWritten += static_cast<uint64_t>(written);
 }
@@ -111,6 +116,20 @@ uint64_t DecoderLog::BytesWritten() {
   Sink& sink = TheSink();
   std::lock_guard lock(sink.mutex);
   return sink.bytesWritten;
+}
+
+void DecoderLog::SendLinesTo(void (*send)(std::string_view line)) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  sink.send = send;
+}
+
+void DecoderLog::WriteRelayed(std::string_view line) {
+  Sink& sink = TheSink();
+  std::lock_guard lock(sink.mutex);
+  std::string text(line.substr(0, kMaxLineBytes - 1));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  WriteLine(sink, text + "\n");
 }
 
 }  // namespace liveview

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace liveview {
@@ -26,6 +27,12 @@ class DecoderLog {
   static uint64_t Others();
   // Bytes written to standard error so far.
   static uint64_t BytesWritten();
+  // Where the lines go instead of standard error: the decoder process
+  // hands them to the program, which has the standard error.
+  static void SendLinesTo(void (*send)(std::string_view line));
+  // A line the decoder process sent: written as the sink's own are, within
+  // the same rate, whatever the process sends.
+  static void WriteRelayed(std::string_view line);
 
   static constexpr std::size_t kMaxKinds = 64;
   static constexpr std::size_t kMaxLineBytes = 240;

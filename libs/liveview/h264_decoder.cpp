@@ -41,6 +41,7 @@ struct H264Decoder::Impl {
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   PictureScaler scaler;
+  std::span<uint8_t> into;  // where DecodeInto wants the picture
   std::vector<uint8_t> padded;
 
   ~Impl() {
@@ -108,7 +109,9 @@ struct H264Decoder::Impl {
         av_frame_unref(frame);
         return false;
       }
-      if (QImage image = scaler.Scale(*frame, width, height); !image.isNull()) {
+      if (!into.empty()) {
+        if (scaler.ScaleInto(*frame, width, height, into)) out.outcome = DecodedPicture::kPicture;
+      } else if (QImage image = scaler.Scale(*frame, width, height); !image.isNull()) {
         out.outcome = DecodedPicture::kPicture;
         out.picture = std::move(image);
       }
@@ -133,6 +136,14 @@ std::unique_ptr<H264Decoder> H264Decoder::Create(const PictureLimits& limits, st
 }
 
 int64_t H264Decoder::peakHeldBytes() const { return impl_->watch.peakHeldBytes(); }
+
+DecodedPicture H264Decoder::DecodeInto(std::span<const uint8_t> frame, int width, int height,
+                                       std::span<uint8_t> into) {
+  impl_->into = into;
+  DecodedPicture out = Decode(frame, width, height);
+  impl_->into = {};
+  return out;
+}
 
 DecodedPicture H264Decoder::Decode(std::span<const uint8_t> frame, int width, int height,
                                    const std::atomic<bool>* stop) {

@@ -68,6 +68,10 @@ class H264Decoder {
   // holds, the decode ends there and gives nothing.
   DecodedPicture Decode(std::span<const uint8_t> frame, int width, int height,
                         const std::atomic<bool>* stop = nullptr);
+  // The same, the picture converted into `into` (PictureScaler's layout for
+  // width x height) instead of a picture of its own: kPicture then says
+  // `into` holds it.
+  DecodedPicture DecodeInto(std::span<const uint8_t> frame, int width, int height, std::span<uint8_t> into);
   // The most the pictures held took at once since the decoder was made (measurements, tests).
   int64_t peakHeldBytes() const;
 

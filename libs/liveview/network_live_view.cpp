@@ -38,7 +38,7 @@ NetworkLiveView::View::~View() {
   delete canvas.data();
 }
 
-NetworkLiveView::NetworkLiveView() = default;
+NetworkLiveView::NetworkLiveView(DecoderChoice decoder) : decoder_(std::move(decoder)) {}
 NetworkLiveView::~NetworkLiveView() = default;
 
 NetworkLiveView::View* NetworkLiveView::Find(int handle) const {
@@ -92,7 +92,7 @@ int NetworkLiveView::ZODuruvViewOpen(int handle, int, const char* address) {
   // A decoder of a closed view may still be letting go of its pictures.
   if (!lingering_.WaitUntilNoneLinger(kOpenWaitsForClosedViews)) return kStillClosing;
   int result = kNoAnswer;
-  v->receiver = StreamReceiver::Open(*parsed, result, lingering_);
+  v->receiver = StreamReceiver::Open(*parsed, result, lingering_, decoder_);
   if (!v->receiver) return result;
   v->slot->Clear();
   v->receiver->SetSize(v->width, v->height);

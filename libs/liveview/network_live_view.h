@@ -24,7 +24,8 @@ inline constexpr std::chrono::milliseconds kOpenWaitsForClosedViews{2000};
 
 class NetworkLiveView : public LiveViewLibrary {
  public:
-  NetworkLiveView();
+  // `decoder`: where its views decode (measurements and tests choose another).
+  explicit NetworkLiveView(DecoderChoice decoder = {});
   ~NetworkLiveView() override;
 
   int ZODuruvInitialize(const char* configFile) override;
@@ -72,6 +73,7 @@ class NetworkLiveView : public LiveViewLibrary {
   LingeringThreads lingering_;
   std::map<int, std::unique_ptr<View>> views_;
   int nextHandle_ = 1;
+  DecoderChoice decoder_;
 };
 
 // The network library behind Lib() when no fake is installed.

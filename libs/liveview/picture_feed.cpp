@@ -20,6 +20,11 @@ void PictureFeed::Worked(int64_t us) {
   if (open_) slot_->CountWork(us);
 }
 
+void PictureFeed::DecoderPeak(int64_t kib) {
+  std::lock_guard lock(mutex_);
+  if (open_) slot_->CountDecoderPeak(kib);
+}
+
 void PictureFeed::Offer(QImage picture, uint64_t captureTimeUs) {
   std::lock_guard lock(mutex_);
   // The notice is given under the lock too, so that Shut also waits for one under way.

@@ -32,17 +32,23 @@ qsizetype PictureScaler::BufferBytes(int width, int height) {
   return RowBytes(width) * (static_cast<qsizetype>(height) + 1);
 }
 
-QImage PictureScaler::Scale(const AVFrame& picture, int width, int height) {
-  if (width <= 0 || height <= 0) return QImage();
+bool PictureScaler::ScaleInto(const AVFrame& picture, int width, int height, std::span<uint8_t> buffer) {
+  if (width <= 0 || height <= 0 || buffer.size() < static_cast<std::size_t>(BufferBytes(width, height))) return false;
   scaler_ = sws_getCachedContext(scaler_, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
                                  width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!scaler_) return QImage();
+  if (!scaler_) return false;
+  uint8_t* planes[4] = {buffer.data(), nullptr, nullptr, nullptr};
+  const int strides[4] = {static_cast<int>(RowBytes(width)), 0, 0, 0};
+  return sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, planes, strides) == height;
+}
+
+QImage PictureScaler::Scale(const AVFrame& picture, int width, int height) {
+  if (width <= 0 || height <= 0) return QImage();
   const qsizetype stride = RowBytes(width);
-  auto* buffer = static_cast<uchar*>(std::aligned_alloc(kBlockBytes, static_cast<std::size_t>(BufferBytes(width, height))));
+  const auto bytes = static_cast<std::size_t>(BufferBytes(width, height));
+  auto* buffer = static_cast<uchar*>(std::aligned_alloc(kBlockBytes, bytes));
   if (!buffer) return QImage();
-  uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
-  const int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-  if (sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, planes, strides) != height) {
+  if (!ScaleInto(picture, width, height, {buffer, bytes})) {
     std::free(buffer);
     return QImage();
   }

@@ -12,6 +12,9 @@
 // whatever it writes beyond the width stays inside the buffer. The picture
 // handed out is width x height over it, every pixel of it converted.
 
+#include <cstdint>
+#include <span>
+
 #include <QImage>
 
 extern "C" {
@@ -31,6 +34,10 @@ class PictureScaler {
   // The picture scaled to width x height (Format_RGB32); a null image when
   // libswscale cannot convert it or memory runs out.
   QImage Scale(const AVFrame& picture, int width, int height);
+  // The same into `buffer`, BufferBytes(width, height) laid out in rows of
+  // RowBytes(width) (the decoder process's shared buffer); false when
+  // libswscale cannot convert it.
+  bool ScaleInto(const AVFrame& picture, int width, int height, std::span<uint8_t> buffer);
 
   // Bytes of one row of a width-pixel picture, and of the whole buffer.
   static qsizetype RowBytes(int width);

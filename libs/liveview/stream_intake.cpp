@@ -5,13 +5,14 @@ namespace liveview {
 namespace msg = devicelink::msg;
 namespace wire = devicelink::wire;
 
-std::unique_ptr<StreamIntake> StreamIntake::Create(const msg::StreamFormat& format, std::shared_ptr<PictureFeed> feed) {
-  auto decoder = H264Decoder::Create(PictureLimits(format));
+std::unique_ptr<StreamIntake> StreamIntake::Create(const msg::StreamFormat& format, std::shared_ptr<PictureFeed> feed,
+                                                   const DecoderChoice& choice) {
+  auto decoder = MakeFrameDecoder(format, choice);
   if (!decoder) return nullptr;
   return std::unique_ptr<StreamIntake>(new StreamIntake(std::move(decoder), std::move(feed)));
 }
 
-StreamIntake::StreamIntake(std::unique_ptr<H264Decoder> decoder, std::shared_ptr<PictureFeed> feed)
+StreamIntake::StreamIntake(std::unique_ptr<FrameDecoder> decoder, std::shared_ptr<PictureFeed> feed)
     : decoder_(std::move(decoder)), feed_(std::move(feed)) {}
 
 void StreamIntake::Take(const wire::Frame& frame, int width, int height, const std::atomic<bool>* stop) {
@@ -21,6 +22,7 @@ void StreamIntake::Take(const wire::Frame& frame, int width, int height, const s
   feed_->Received(coded->number);
   auto decoded = decoder_->Decode(coded->data, width, height, stop);
   feed_->Worked(decoded.workUs);
+  feed_->DecoderPeak(decoder_->decoderPeakResidentKiB());
   switch (decoded.outcome) {
     case DecodedPicture::kPicture: feed_->Offer(std::move(decoded.picture), coded->captureTimeUs); break;
     case DecodedPicture::kRefused: feed_->Refused(); break;

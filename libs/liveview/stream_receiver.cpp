@@ -11,7 +11,7 @@ namespace wire = devicelink::wire;
 namespace msg = devicelink::msg;
 
 std::unique_ptr<StreamReceiver> StreamReceiver::Open(const StreamAddress& address, int& result,
-                                                     LingeringThreads& lingering) {
+                                                     LingeringThreads& lingering, const DecoderChoice& decoder) {
   const auto ip = devicelink::ParseIpv4(address.host);
   if (!ip) {
     result = kBadAddress;
@@ -44,14 +44,15 @@ std::unique_ptr<StreamReceiver> StreamReceiver::Open(const StreamAddress& addres
     return nullptr;
   }
   result = kOk;
-  return std::unique_ptr<StreamReceiver>(new StreamReceiver(std::move(login.session), *format, lingering));
+  return std::unique_ptr<StreamReceiver>(new StreamReceiver(std::move(login.session), *format, decoder, lingering));
 }
 
 StreamReceiver::StreamReceiver(std::shared_ptr<devicelink::Session> session, msg::StreamFormat format,
-                               LingeringThreads& lingering)
+                               DecoderChoice decoder, LingeringThreads& lingering)
     : lingering_(lingering) {
   shared_->session = std::move(session);
   shared_->format = format;
+  shared_->decoder = std::move(decoder);
 }
 
 StreamReceiver::~StreamReceiver() {
@@ -80,7 +81,7 @@ void StreamReceiver::Start(std::shared_ptr<FrameSlot> slot, std::function<void()
 }
 
 void StreamReceiver::Run(Shared& shared, std::shared_ptr<PictureFeed> feed) {
-  auto intake = StreamIntake::Create(shared.format, std::move(feed));
+  auto intake = StreamIntake::Create(shared.format, std::move(feed), shared.decoder);
   if (!intake) {
     std::fprintf(stderr, "liveview: libavcodec offers no H.264 decoder\n");
     return;

@@ -1,7 +1,9 @@
 #pragma once
 // One opened stream: the connection that logged in and asked for it, and,
 // once started, the thread that receives its frames and hands them to the
-// stream's intake, which decodes and scales them for the view's canvas.
+// stream's intake, which has them decoded and scaled for the view's canvas.
+// The thread starts the stream's decoder process and outlives it: the
+// process dies with the thread, whatever ends it.
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "libs/devicelink/session.h"
 #include "libs/devicelink/stream_messages.h"
+#include "libs/liveview/frame_decoder.h"
 #include "libs/liveview/lingering_threads.h"
 #include "libs/liveview/picture_feed.h"
 #include "libs/liveview/stream_address.h"
@@ -28,7 +31,8 @@ class StreamReceiver {
  public:
   // Connects, logs in and asks for the stream; a liveview::Result in
   // `result`. A thread the receiver does not wait for goes to `lingering`.
-  static std::unique_ptr<StreamReceiver> Open(const StreamAddress& address, int& result, LingeringThreads& lingering);
+  static std::unique_ptr<StreamReceiver> Open(const StreamAddress& address, int& result, LingeringThreads& lingering,
+                                              const DecoderChoice& decoder = {});
   // Ends the connection; from then on nothing reaches the slot. Waits at
   // most kStopWait for the thread.
   ~StreamReceiver();
@@ -44,12 +48,13 @@ class StreamReceiver {
   struct Shared {
     std::shared_ptr<devicelink::Session> session;
     devicelink::msg::StreamFormat format;
+    DecoderChoice decoder;
     std::atomic<int> width{0};
     std::atomic<int> height{0};
     std::atomic<bool> stop{false};
   };
   StreamReceiver(std::shared_ptr<devicelink::Session> session, devicelink::msg::StreamFormat format,
-                 LingeringThreads& lingering);
+                 DecoderChoice decoder, LingeringThreads& lingering);
   static void Run(Shared& shared, std::shared_ptr<PictureFeed> feed);
 
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

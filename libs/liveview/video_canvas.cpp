@@ -54,6 +54,11 @@ void FrameSlot::CountWork(int64_t us) {
   stats_.longestFrameWorkUs = std::max(stats_.longestFrameWorkUs, us);
 }
 
+void FrameSlot::CountDecoderPeak(int64_t kib) {
+  std::lock_guard lock(mutex_);
+  stats_.decoderPeakResidentKiB = std::max(stats_.decoderPeakResidentKiB, kib);
+}
+
 bool FrameSlot::TakeForPaint(QImage& picture) {
   std::lock_guard lock(mutex_);
   if (!hasWaiting_) return false;

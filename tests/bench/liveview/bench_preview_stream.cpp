@@ -13,6 +13,11 @@
 //     below a crop that shows 16 lines, more pictures held than a conforming
 //     1920 x 1080 stream needs, 256 picture parameter sets and both together,
 //     pictures far larger than announced).
+// Every stream is decoded in the decoder process, as the program does it;
+// the honest main, 3840 x 2160 and level's largest streams are previewed
+// once more with the decoder in this process, as the program did before,
+// and the two roads compared (delay, processor time per frame of the
+// program and its decoder process together, and their peaks together).
 // For each it prints the frames shown per second, frames lost and refused,
 // the delay from the device's capture to the paint (median, 99th
 // percentile), this program's CPU time and its peak resident memory while
@@ -35,14 +40,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "libs/liveview/decoder_process.h"
 #include "libs/liveview/network_live_view.h"
 #include "tests/e2e/devsim/devsim_process.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"
 
 namespace {
@@ -61,6 +72,28 @@ double Percentile(std::vector<int64_t> v, double p) {
 }
 
 double PeakMiB() { return static_cast<double>(testsupport::PeakResidentKiB()) / 1024.0; }
+
+// The processor time of the decoder processes this process has now.
+double DecoderCpuSeconds() {
+  double seconds = 0;
+  for (const int pid : testsupport::ChildProcesses()) {
+    // Not the simulator, which is a child of this process too.
+    if (testsupport::ProcessName(pid) != std::string(liveview::kDecoderProgramName).substr(0, 15)) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto end = text.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    seconds += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return seconds;
+}
 
 // Runs an event loop for `ms`, as the preview's modal loop idles between
 // pictures. Not the application's: its quit closes every window.
@@ -175,16 +208,20 @@ struct Figures {
   devicelink::msg::StreamFormat format{};
   liveview::ViewStatistics stats;
   double wall = 0;
-  double cpu = 0;
-  double peakMiB = 0;
+  double cpu = 0;         // this process's
+  double decoderCpu = 0;  // its decoder process's
+  double peakMiB = 0;     // this process's
+  double decoderPeakMiB = 0;
   double longestCloseMs = 0;
 };
+
+// The peak of the program and its decoder process together.
+double Total(const Figures& f) { return f.peakMiB + f.decoderPeakMiB; }
 
 constexpr int kCloses = 12;
 
 // One stream previewed for `seconds`, then opened and closed kCloses times.
-bool Preview(QWidget& area, const std::string& address, int seconds, Figures& out) {
-  auto& lib = liveview::NetworkLibrary();
+bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& address, int seconds, Figures& out) {
   int handle = 0;
   lib.ZODuruvCreate(&handle, &area, 1, 1, 1);
   // The previous stream's decode may still be ending: the open waits for it.
@@ -204,13 +241,16 @@ bool Preview(QWidget& area, const std::string& address, int seconds, Figures& ou
   }
   const auto before = lib.Statistics(handle);
   const double cpuStart = CpuSeconds();
+  const double decoderCpuStart = DecoderCpuSeconds();
   QElapsedTimer clock;
   clock.start();
   Serve(seconds * 1000);
   out.wall = static_cast<double>(clock.elapsed()) / 1000.0;
   out.cpu = CpuSeconds() - cpuStart;
+  out.decoderCpu = DecoderCpuSeconds() - decoderCpuStart;
   out.stats = Since(before, lib.Statistics(handle));
   out.peakMiB = PeakMiB();
+  out.decoderPeakMiB = static_cast<double>(out.stats.decoderPeakResidentKiB) / 1024.0;
   for (int i = 0; i < kCloses; ++i) {
     if (i > 0) {
       lib.ZODuruvViewOpen(handle, 0, address.c_str());
@@ -231,7 +271,7 @@ bool Preview(QWidget& area, const std::string& address, int seconds, Figures& ou
 struct Cycles {
   std::size_t mostLingering = 0;
   int refusedOpens = 0;
-  double peakMiB = 0;
+  double peakMiB = 0;  // the program's, and the largest of its decoder processes'
   double exitWaitMs = 0;
 };
 
@@ -245,6 +285,7 @@ Cycles OpenAndClose(QWidget& area, const std::string& address) {
   lib.ZODuruvViewOpen(handle, 0, address.c_str());  // waits for what earlier streams left
   lib.ZODuruvViewClose(handle, 0);
   testsupport::ResetPeakResident();
+  double decoderPeakMiB = 0;
   for (int i = 0; i < 5; ++i) {
     if (lib.ZODuruvViewOpen(handle, 0, address.c_str()) != liveview::kOk) {
       ++out.refusedOpens;
@@ -253,11 +294,12 @@ Cycles OpenAndClose(QWidget& area, const std::string& address) {
     lib.ZODuruvViewStart(handle, 0);
     ServeUntil([&] { return lib.Statistics(handle).framesReceived > 0; }, 10000);
     Serve(60);  // well into the key frame's decode
+    decoderPeakMiB = std::max(decoderPeakMiB, static_cast<double>(lib.Statistics(handle).decoderPeakResidentKiB) / 1024);
     lib.ZODuruvViewStop(handle, 0);
     lib.ZODuruvViewClose(handle, 0);
     out.mostLingering = std::max(out.mostLingering, lib.LingeringThreadCount());
   }
-  out.peakMiB = PeakMiB();
+  out.peakMiB = PeakMiB() + decoderPeakMiB;
   lib.ZODuruvInvalidate();
 
   auto* own = new liveview::NetworkLiveView;
@@ -291,8 +333,8 @@ void PrintRow(const Stream& s, const Figures& f) {
                        std::to_string(Percentile(st.delaysUs, 0.99)).substr(0, 5) + " ms")
                           .c_str()
                     : "-",
-              f.peakMiB, Ms(static_cast<double>(st.longestFrameWorkUs)).c_str(), f.longestCloseMs,
-              100.0 * f.cpu / f.wall);
+              f.peakMiB + f.decoderPeakMiB, Ms(static_cast<double>(st.longestFrameWorkUs)).c_str(), f.longestCloseMs,
+              100.0 * (f.cpu + f.decoderCpu) / f.wall);
 }
 
 // A stream kept its rate: every offered picture shown, none lost.
@@ -350,7 +392,19 @@ int main(int argc, char** argv) {
   std::vector<Figures> figures(streams);
   for (std::size_t i = 0; i < streams; ++i) {
     std::fprintf(stderr, "bench_preview_stream: %s\n", kStreams[i].name);
-    if (!Preview(area, address(i), seconds, figures[i])) return 1;
+    if (!Preview(liveview::NetworkLibrary(), area, address(i), seconds, figures[i])) return 1;
+  }
+  // The same honest streams decoded in this process, as before the decoder process.
+  liveview::DecoderChoice inProcessRoad;
+  inProcessRoad.road = liveview::DecoderChoice::kInProcess;
+  const char* compared[] = {"main", "uhd", "level"};
+  std::vector<Figures> inProcess(std::size(compared));
+  {
+    liveview::NetworkLiveView inProcessLib(inProcessRoad);
+    for (std::size_t i = 0; i < std::size(compared); ++i) {
+      std::fprintf(stderr, "bench_preview_stream: %s, decoded in this process\n", compared[i]);
+      if (!Preview(inProcessLib, area, address(StreamIndex(compared[i])), seconds, inProcess[i])) return 1;
+    }
   }
   std::fprintf(stderr, "bench_preview_stream: opens and closes\n");
   const struct {
@@ -366,6 +420,26 @@ int main(int argc, char** argv) {
               " longest ViewStop+ViewClose ms | CPU |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (std::size_t i = 0; i < streams; ++i) PrintRow(kStreams[i], figures[i]);
+  std::printf("| the decoder in its process against in this process | capture->paint median ms | "
+              "CPU ms a shown frame | peak MiB, program and decoder |\n");
+  std::printf("|---|---|---|---|\n");
+  auto cpuPerFrameMs = [](const Figures& f) {
+    return 1000.0 * (f.cpu + f.decoderCpu) / std::max<double>(1, static_cast<double>(f.stats.framesPainted));
+  };
+  bool delayMet = true, cpuMet = true, peakMet = true;
+  for (std::size_t i = 0; i < std::size(compared); ++i) {
+    const Figures& own = figures[StreamIndex(compared[i])];
+    const Figures& before = inProcess[i];
+    const double ownDelay = Percentile(own.stats.delaysUs, 0.5), beforeDelay = Percentile(before.stats.delaysUs, 0.5);
+    std::printf("| %s | %.1f against %.1f | %.2f against %.2f | %.1f against %.1f |\n",
+                kStreams[StreamIndex(compared[i])].name, ownDelay, beforeDelay, cpuPerFrameMs(own),
+                cpuPerFrameMs(before), own.peakMiB + own.decoderPeakMiB, before.peakMiB + before.decoderPeakMiB);
+    // The level's stream is decoded slower than it is sent: its delay is the
+    // simulator's queue, not the decoder's road.
+    if (i + 1 < std::size(compared)) delayMet = delayMet && ownDelay <= 1.2 * beforeDelay + 5;
+    cpuMet = cpuMet && cpuPerFrameMs(own) <= 1.2 * cpuPerFrameMs(before);
+    peakMet = peakMet && own.peakMiB + own.decoderPeakMiB <= before.peakMiB + before.decoderPeakMiB + 32;
+  }
   std::printf("| five opens and closes during | most decodes left finishing | opens refused | peak MiB |"
               " a library ending meanwhile waits ms |\n");
   std::printf("|---|---|---|---|---|\n");
@@ -378,12 +452,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < streams; ++i) {
     longestClose = std::max(longestClose, figures[i].longestCloseMs);
     if (!kStreams[i].hostile) continue;
-    worstPeak = std::max(worstPeak, figures[i].peakMiB - level.peakMiB);
+    worstPeak = std::max(worstPeak, Total(figures[i]) - Total(level));
     slowest = std::max(slowest, static_cast<double>(figures[i].stats.longestFrameWorkUs));
   }
   const double honestSlowest = static_cast<double>(level.stats.longestFrameWorkUs);
   auto goal = [](bool met) { return met ? "met" : "MISSED"; };
   std::printf("goals:\n");
+  std::printf("  decoder process: median delay at most 1.2 x in-process + 5 ms (main, 3840 x 2160) %s\n",
+              goal(delayMet));
+  std::printf("  decoder process: CPU a frame at most 1.2 x in-process      %s\n", goal(cpuMet));
+  std::printf("  decoder process: peak at most in-process + 32 MiB         %s\n", goal(peakMet));
   std::printf("  main stream at its full rate, nothing lost              %s\n", goal(FullRate(figures[0])));
   std::printf("  main stream median capture to paint under 100 ms        %s\n",
               goal(Percentile(figures[0].stats.delaysUs, 0.5) < 100));
@@ -401,7 +479,7 @@ int main(int argc, char** argv) {
   const Figures& hd = figures[StreamIndex("hd16")];
   double worstHdPeak = 0;
   for (const char* section : {"hdreorder", "hdpps", "hdboth"})
-    worstHdPeak = std::max(worstHdPeak, figures[StreamIndex(section)].peakMiB - hd.peakMiB);
+    worstHdPeak = std::max(worstHdPeak, Total(figures[StreamIndex(section)]) - Total(hd));
   std::printf("  1920 x 1080: hostile peaks within 64 MiB of its 16 references %s (%+.1f MiB at most)\n",
               goal(worstHdPeak <= 64), worstHdPeak);
   const double cropSlowest = static_cast<double>(figures[StreamIndex("crop")].stats.longestFrameWorkUs);
@@ -418,7 +496,7 @@ int main(int argc, char** argv) {
   const double cyclePeak = std::max(cycles[0].peakMiB, cycles[1].peakMiB);
   const double exitWait = std::max(cycles[0].exitWaitMs, cycles[1].exitWaitMs);
   std::printf("  opens and closes under twice the level's peak           %s (%.1f MiB against %.1f MiB)\n",
-              goal(cyclePeak < 2 * level.peakMiB), cyclePeak, level.peakMiB);
+              goal(cyclePeak < 2 * Total(level)), cyclePeak, Total(level));
   std::printf("  at most one decode left finishing, no open refused      %s\n",
               goal(std::max(cycles[0].mostLingering, cycles[1].mostLingering) <= 1 &&
                    cycles[0].refusedOpens + cycles[1].refusedOpens == 0));

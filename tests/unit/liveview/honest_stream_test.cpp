@@ -3,7 +3,9 @@
 // rules, the unit-by-unit feeding and the limits change nothing for them.
 // The streams are encoded here with libx264; the judge decodes each frame
 // whole, as the live view did before it read the frames itself, and crops
-// each picture exactly as its sequence says.
+// each picture exactly as its sequence says. Every stream is played into
+// the decoder in this process and through the decoder process the view
+// uses: both show what the judge shows.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "libs/liveview/h264_decoder.h"
+#include "libs/liveview/frame_decoder.h"
 #include "libs/liveview/h264_nal_units.h"
 #include "libs/liveview/h264_parameter_sets.h"
 #include "tests/unit/liveview/redundant_copies.h"
@@ -23,6 +25,17 @@ namespace {
 using liveviewtest::Bytes;
 using liveviewtest::DecodeWhole;
 using Settings = liveviewtest::X264Settings;
+
+using Road = liveview::DecoderChoice::Road;
+constexpr Road kRoads[] = {liveview::DecoderChoice::kInProcess, liveview::DecoderChoice::kConfined};
+const char* Named(Road road) { return road == liveview::DecoderChoice::kInProcess ? "in this process" : "in its process"; }
+
+std::unique_ptr<liveview::FrameDecoder> DecoderFor(Road road, int width, int height) {
+  liveview::DecoderChoice choice;
+  choice.road = road;
+  return liveview::MakeFrameDecoder(
+      {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}, choice);
+}
 
 bool HoldsSequenceParameters(const Bytes& frame) {
   for (std::size_t i = 0; i + 3 < frame.size(); ++i)
@@ -52,23 +65,25 @@ TEST(HonestStreams, OrdinaryEncodersInCameraSettingsAreShownAsAPlainDecoderShows
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.frames));
     frames.erase(frames.begin(), frames.begin() + c.joinAt);
     const auto expected = DecodeWhole(frames, 160, 90);
-    auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits(
-        {devicelink::msg::kCodecH264, static_cast<uint16_t>(c.width), static_cast<uint16_t>(c.height), 25}));
-    ASSERT_TRUE(decoder);
-    int shown = 0;
-    bool parameterSetsCame = false;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      const auto decoded = decoder->Decode(frames[i], 160, 90);
-      // Joined between them, the frames before the first parameter sets tell
-      // no picture size: those are refused.
-      parameterSetsCame = parameterSetsCame || HoldsSequenceParameters(frames[i]);
-      if (parameterSetsCame) {
-        EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
+    for (const Road road : kRoads) {
+      SCOPED_TRACE(Named(road));
+      auto decoder = DecoderFor(road, c.width, c.height);
+      ASSERT_TRUE(decoder);
+      int shown = 0;
+      bool parameterSetsCame = false;
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto decoded = decoder->Decode(frames[i], 160, 90, nullptr);
+        // Joined between them, the frames before the first parameter sets tell
+        // no picture size: those are refused.
+        parameterSetsCame = parameterSetsCame || HoldsSequenceParameters(frames[i]);
+        if (parameterSetsCame) {
+          EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
+        }
+        EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
+        shown += decoded.outcome == liveview::DecodedPicture::kPicture;
       }
-      EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
-      shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+      EXPECT_GT(shown, 0);
     }
-    EXPECT_GT(shown, 0);
   }
 }
 
@@ -98,15 +113,18 @@ TEST(HonestStreams, FieldPicturesAreShownInOneFrameOrInTwo) {
   for (const auto* stream : {&together, &apart}) {
     SCOPED_TRACE(stream == &together ? "both fields in a frame" : "a field a frame");
     const auto expected = DecodeWhole(*stream, 160, 90);
-    auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, 1920, 1080, 25}));
-    int shown = 0;
-    for (std::size_t i = 0; i < stream->size(); ++i) {
-      const auto decoded = decoder->Decode((*stream)[i], 160, 90);
-      EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
-      EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
-      shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+    for (const Road road : kRoads) {
+      SCOPED_TRACE(Named(road));
+      auto decoder = DecoderFor(road, 1920, 1080);
+      int shown = 0;
+      for (std::size_t i = 0; i < stream->size(); ++i) {
+        const auto decoded = decoder->Decode((*stream)[i], 160, 90, nullptr);
+        EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
+        EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
+        shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+      }
+      EXPECT_EQ(shown, 8);
     }
-    EXPECT_EQ(shown, 8);
   }
 }
 
@@ -114,17 +132,19 @@ TEST(HonestStreams, FieldPicturesAreShownInOneFrameOrInTwo) {
 void ExpectShownAsAPlainDecoderShowsThem(const std::vector<Bytes>& frames, int width, int height, int viewWidth = 160,
                                          int viewHeight = 90) {
   const auto expected = DecodeWhole(frames, viewWidth, viewHeight);
-  auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits(
-      {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}));
-  ASSERT_TRUE(decoder);
-  int shown = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const auto decoded = decoder->Decode(frames[i], viewWidth, viewHeight);
-    EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
-    EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
-    shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+  for (const Road road : kRoads) {
+    SCOPED_TRACE(Named(road));
+    auto decoder = DecoderFor(road, width, height);
+    ASSERT_TRUE(decoder);
+    int shown = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const auto decoded = decoder->Decode(frames[i], viewWidth, viewHeight, nullptr);
+      EXPECT_NE(decoded.outcome, liveview::DecodedPicture::kRefused) << "frame " << i;
+      EXPECT_EQ(decoded.picture, expected[i]) << "frame " << i;
+      shown += decoded.outcome == liveview::DecodedPicture::kPicture;
+    }
+    EXPECT_GT(shown, 0);
   }
-  EXPECT_GT(shown, 0);
 }
 
 TEST(HonestStreams, EverySideOfACropIsTakenOffExactlyInEveryChromaFormatAndDepth) {

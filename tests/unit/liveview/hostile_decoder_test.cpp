@@ -2,8 +2,12 @@
 // sends: what the decoder is given, what it may hold and how much work a
 // frame may make are the program's to decide. The flat-picture writer makes
 // the streams; the malformed units are its output edited byte by byte.
-#include "libs/liveview/h264_decoder.h"
+// Each is played into the decoder in this process and through the decoder
+// process the view uses; a few that need the decoder's own figures or
+// budget only in this process.
 #include "libs/liveview/decoder_log.h"
+#include "libs/liveview/frame_decoder.h"
+#include "libs/liveview/h264_decoder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,10 +28,28 @@ using liveview::DecodedPicture;
 using liveview::H264Decoder;
 using Bytes = std::vector<uint8_t>;
 
-std::unique_ptr<H264Decoder> DecoderFor(int width, int height) {
-  return H264Decoder::Create(liveview::PictureLimits(
-      {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}));
+using liveview::FrameDecoder;
+using Road = liveview::DecoderChoice::Road;
+
+std::unique_ptr<FrameDecoder> DecoderFor(Road road, int width, int height) {
+  liveview::DecoderChoice choice;
+  choice.road = road;
+  return liveview::MakeFrameDecoder(
+      {devicelink::msg::kCodecH264, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 25}, choice);
 }
+
+std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+  return info.param == liveview::DecoderChoice::kInProcess ? "InThisProcess" : "InItsProcess";
+}
+
+// The hostile streams, played into either decoder.
+class HostileDecoder : public ::testing::TestWithParam<Road> {
+ protected:
+  std::unique_ptr<FrameDecoder> DecoderFor(int width, int height) { return ::DecoderFor(GetParam(), width, height); }
+};
+INSTANTIATE_TEST_SUITE_P(Roads, HostileDecoder,
+                         ::testing::Values(liveview::DecoderChoice::kInProcess, liveview::DecoderChoice::kConfined),
+                         RoadName);
 
 // A stream of flat pictures: a key frame, then `frames - 1` after it.
 std::vector<Bytes> Stream(const devsim::FlatSequence& s, int frames) {
@@ -44,9 +66,10 @@ devsim::FlatSequence Flat(int width, int height, int references = 1) {
   return s;
 }
 
-std::vector<DecodedPicture::Outcome> Play(H264Decoder& decoder, const std::vector<Bytes>& frames) {
+template <typename Decoder>
+std::vector<DecodedPicture::Outcome> Play(Decoder& decoder, const std::vector<Bytes>& frames) {
   std::vector<DecodedPicture::Outcome> outcomes;
-  for (const Bytes& f : frames) outcomes.push_back(decoder.Decode(f, 16, 9).outcome);
+  for (const Bytes& f : frames) outcomes.push_back(decoder.Decode(f, 16, 9, nullptr).outcome);
   return outcomes;
 }
 
@@ -58,8 +81,10 @@ constexpr int kLevelWidth = 8192, kLevelHeight = 4352;
 // references, each a picture, as the level allows. Measured in the same run
 // by a decoder kept alive, so that the next one's memory is new (the
 // sanitizers' shadow memory makes each picture cost more than its bytes).
-class LevelSizeStream : public ::testing::Test {
+// In its process, a decoder's memory is that process's peak.
+class LevelSizeStream : public HostileDecoder {
  protected:
+  bool Confined() const { return GetParam() == liveview::DecoderChoice::kConfined; }
   void SetUp() override {
     honest = DecoderFor(65535, 65535);
     ASSERT_TRUE(honest);
@@ -67,7 +92,7 @@ class LevelSizeStream : public ::testing::Test {
     const int64_t before = testsupport::PeakResidentKiB();
     for (const auto outcome : Play(*honest, Stream(Flat(kLevelWidth, kLevelHeight, 5), 10)))
       ASSERT_EQ(outcome, DecodedPicture::kPicture);
-    honestKiB = testsupport::PeakResidentKiB() - before;
+    honestKiB = Confined() ? honest->decoderPeakResidentKiB() : testsupport::PeakResidentKiB() - before;
     // Five references and the picture under decode: the whole store, and one more.
     EXPECT_EQ(honest->peakHeldBytes(), liveview::kPictureStoreBytes * 6 / 5);
   }
@@ -83,7 +108,7 @@ class LevelSizeStream : public ::testing::Test {
     const int64_t picture = liveview::PictureLimits::PictureBytes(
         int64_t{(s.width + 15) / 16} * ((s.height + 15) / 16), s.chromaFormat, s.bitDepth);
     EXPECT_LE(decoder->peakHeldBytes(), liveview::kPictureStoreBytes + picture);
-    return testsupport::PeakResidentKiB() - before;
+    return Confined() ? decoder->decoderPeakResidentKiB() : testsupport::PeakResidentKiB() - before;
   }
   // As the level's honest stream's, give or take what the decoder's own tables need.
   void ExpectWithinTheHonestStream(int64_t growthKiB) {
@@ -91,11 +116,14 @@ class LevelSizeStream : public ::testing::Test {
         << "grew " << growthKiB / 1024 << " MiB; the honest stream of the level's largest frames "
         << honestKiB / 1024 << " MiB";
   }
-  std::unique_ptr<H264Decoder> honest;
+  std::unique_ptr<FrameDecoder> honest;
   int64_t honestKiB = 0;
 };
+INSTANTIATE_TEST_SUITE_P(Roads, LevelSizeStream,
+                         ::testing::Values(liveview::DecoderChoice::kInProcess, liveview::DecoderChoice::kConfined),
+                         RoadName);
 
-TEST(HostileDecoder, ParameterSetsAfterTheSliceAreRefusedWithTheirFrame) {
+TEST_P(HostileDecoder, ParameterSetsAfterTheSliceAreRefusedWithTheirFrame) {
   // Announced 1280 x 720. Every frame: slices of PPS 1 / SPS 1, then those
   // sets, describing a picture far beyond the level, cropped to the
   // announced size. The sets would begin the next access unit.
@@ -117,7 +145,7 @@ TEST(HostileDecoder, ParameterSetsAfterTheSliceAreRefusedWithTheirFrame) {
     ASSERT_TRUE(decoder);
     ASSERT_TRUE(testsupport::ResetPeakResident());
     const int64_t before = testsupport::PeakResidentKiB();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kRefused) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kRefused) << i;
     EXPECT_LT(testsupport::PeakResidentKiB() - before, 100 * 1024) << "one such picture takes over 500 MiB";
   }
 }
@@ -135,7 +163,7 @@ std::size_t UnitEnd(const Bytes& frame, int n) {
   return next == frame.size() ? next : next - 4;  // the writer's start codes are four bytes
 }
 
-TEST(HostileDecoder, UnitsTheReaderCannotReadAsTheStandardWritesThemAreRefusedWithTheirFrame) {
+TEST_P(HostileDecoder, UnitsTheReaderCannotReadAsTheStandardWritesThemAreRefusedWithTheirFrame) {
   using Edit = std::function<Bytes()>;
   struct Case {
     const char* what;
@@ -204,13 +232,13 @@ TEST(HostileDecoder, UnitsTheReaderCannotReadAsTheStandardWritesThemAreRefusedWi
     SCOPED_TRACE(c.what);
     auto decoder = DecoderFor(640, 360);
     ASSERT_TRUE(decoder);
-    EXPECT_EQ(decoder->Decode(c.frame(), 16, 9).outcome, DecodedPicture::kRefused);
+    EXPECT_EQ(decoder->Decode(c.frame(), 16, 9, nullptr).outcome, DecodedPicture::kRefused);
     // A good key frame after it is shown.
-    EXPECT_EQ(decoder->Decode(KeyFrame(), 16, 9).outcome, DecodedPicture::kPicture);
+    EXPECT_EQ(decoder->Decode(KeyFrame(), 16, 9, nullptr).outcome, DecodedPicture::kPicture);
   }
 }
 
-TEST_F(LevelSizeStream, ASequenceWhosePicturesWaitingToBeShownExceedTheStoreIsRefused) {
+TEST_P(LevelSizeStream, ASequenceWhosePicturesWaitingToBeShownExceedTheStoreIsRefused) {
   // One reference, but the VUI asks the decoder to hold 16 pictures back.
   devsim::FlatSequence s = Flat(kLevelWidth, kLevelHeight, 1);
   s.reorderFrames = 16;
@@ -219,7 +247,7 @@ TEST_F(LevelSizeStream, ASequenceWhosePicturesWaitingToBeShownExceedTheStoreIsRe
   for (const auto outcome : outcomes) EXPECT_EQ(outcome, DecodedPicture::kRefused);
 }
 
-TEST_F(LevelSizeStream, PicturesTheDecoderHoldsForTheOrderItInfersAreCounted) {
+TEST_P(LevelSizeStream, PicturesTheDecoderHoldsForTheOrderItInfersAreCounted) {
   // No reorder depth announced; each picture is to be shown before the one
   // decoded before it, so the decoder infers a deeper and deeper one.
   devsim::FlatSequence s = Flat(kLevelWidth, kLevelHeight, 1);
@@ -229,7 +257,7 @@ TEST_F(LevelSizeStream, PicturesTheDecoderHoldsForTheOrderItInfersAreCounted) {
   EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), DecodedPicture::kRefused), outcomes.end());
 }
 
-TEST_F(LevelSizeStream, PicturesMadeUpForGapsInFrameNumbersAreCounted) {
+TEST_P(LevelSizeStream, PicturesMadeUpForGapsInFrameNumbersAreCounted) {
   // Gaps allowed, five references: the pictures made up for them take
   // their places among the references, counted where libavcodec allocates
   // them. The stream conforms, and is shown within the honest one's memory.
@@ -240,7 +268,7 @@ TEST_F(LevelSizeStream, PicturesMadeUpForGapsInFrameNumbersAreCounted) {
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), DecodedPicture::kRefused), 0);
 }
 
-TEST_F(LevelSizeStream, DeepSamplesAndFullChromaCountInBytes) {
+TEST_P(LevelSizeStream, DeepSamplesAndFullChromaCountInBytes) {
   // Legal at the level in macroblocks, but 4:4:4 at 14 bits is four times
   // the bytes of 8-bit 4:2:0: five such pictures are twenty of the store's.
   devsim::FlatSequence s = Flat(kLevelWidth, kLevelHeight, 5);
@@ -251,7 +279,7 @@ TEST_F(LevelSizeStream, DeepSamplesAndFullChromaCountInBytes) {
   for (const auto outcome : outcomes) EXPECT_EQ(outcome, DecodedPicture::kRefused);
 }
 
-TEST(HostileDecoder, ThePicturesHeldStayWithinWhatAConformingStreamOfTheirSizeKeeps) {
+TEST_P(HostileDecoder, ThePicturesHeldStayWithinWhatAConformingStreamOfTheirSizeKeeps) {
   // 16 references, then frames that are no references but, for the reorder
   // depth the sequence announces (16, or as many as the level's store in
   // bytes still takes besides the references), would wait to be shown
@@ -276,7 +304,7 @@ TEST(HostileDecoder, ThePicturesHeldStayWithinWhatAConformingStreamOfTheirSizeKe
   }
 }
 
-TEST(HostileDecoder, ThePictureParameterSetsTheDecoderKeepsAreBounded) {
+TEST_P(HostileDecoder, ThePictureParameterSetsTheDecoderKeepsAreBounded) {
   // libavcodec keeps every picture parameter set id it was given, at about
   // 170 KB each. Each frame is a key frame defining `sets` of them, from
   // the id `first` up.
@@ -300,12 +328,12 @@ TEST(HostileDecoder, ThePictureParameterSetsTheDecoderKeepsAreBounded) {
       devsim::FlatSequence s = Flat(640, 360);
       s.parameterSetId = f.first;
       s.pictureParameterSets = f.sets;
-      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, f.outcome);
+      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, f.outcome);
     }
   }
 }
 
-TEST(HostileDecoder, TheSampleFormatsOfHonestSequencesAreShown) {
+TEST_P(HostileDecoder, TheSampleFormatsOfHonestSequencesAreShown) {
   struct Case {
     const char* what;
     int chroma, depth, references;
@@ -326,7 +354,7 @@ TEST(HostileDecoder, TheSampleFormatsOfHonestSequencesAreShown) {
   }
 }
 
-TEST(HostileDecoder, FramesOfMoreSlicesThanHonestEncodersMakeAreRefused) {
+TEST_P(HostileDecoder, FramesOfMoreSlicesThanHonestEncodersMakeAreRefused) {
   struct Case {
     const char* what;
     int width, height, slices;
@@ -341,11 +369,11 @@ TEST(HostileDecoder, FramesOfMoreSlicesThanHonestEncodersMakeAreRefused) {
     devsim::FlatSequence s = Flat(c.width, c.height);
     s.slices = c.slices;
     auto decoder = DecoderFor(c.width, c.height);
-    EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, c.outcome);
+    EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, c.outcome);
   }
 }
 
-TEST(HostileDecoder, SlicesThatMakeTheDecoderGoOverItsPictureAgainAreRefused) {
+TEST_P(HostileDecoder, SlicesThatMakeTheDecoderGoOverItsPictureAgainAreRefused) {
   // After the key frame, every frame's 64 slices each start a macroblock
   // later and run to the picture's end: 64 decodes of the whole picture.
   devsim::FlatSequence s = Flat(kLevelWidth, kLevelHeight);
@@ -365,7 +393,7 @@ std::unique_ptr<H264Decoder> CountingDecoderFor(int width, int height) {
                              std::chrono::hours(1));
 }
 
-TEST(HostileDecoder, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
+TEST(HostileDecoderInThisProcess, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
   // As above at 1280 x 720, but shown as a strip of 16 lines: the decoder
   // goes over the whole coded picture 64 times all the same, whichever
   // rows the crop leaves out and however the picture is coded.
@@ -399,7 +427,7 @@ TEST(HostileDecoder, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
   }
 }
 
-TEST(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
+TEST_P(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
   // A key frame in four slices without its last: the picture's bottom
   // quarter is never decoded, whether the crop shows it or not.
   for (const bool topLeft : {false, true}) {
@@ -415,13 +443,13 @@ TEST(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
       Bytes key = devsim::FlatKeyFrame(s);  // SPS, PPS, four slices
       key.erase(key.begin() + static_cast<std::ptrdiff_t>(Unit(key, 5) - 4), key.end());
       auto decoder = DecoderFor(1280, 720);
-      EXPECT_EQ(decoder->Decode(key, 16, 9).outcome, DecodedPicture::kRefused);
-      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kPicture);
+      EXPECT_EQ(decoder->Decode(key, 16, 9, nullptr).outcome, DecodedPicture::kRefused);
+      EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kPicture);
     }
   }
 }
 
-TEST(HostileDecoder, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {
+TEST(HostileDecoderInThisProcess, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {
   // Behind the counts, whatever makes a frame slow: here a budget no frame
   // of this size can keep.
   auto decoder = H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, 1920, 1080, 25}),
@@ -429,9 +457,9 @@ TEST(HostileDecoder, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {
   ASSERT_TRUE(decoder);
   devsim::FlatSequence s = Flat(1920, 1080);
   s.slices = 8;
-  EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kRefused);
-  auto roomy = DecoderFor(1920, 1080);
-  EXPECT_EQ(roomy->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kPicture);
+  EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kRefused);
+  auto roomy = DecoderFor(liveview::DecoderChoice::kInProcess, 1920, 1080);
+  EXPECT_EQ(roomy->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kPicture);
 }
 
 // Standard error written to a file while it lives.
@@ -460,13 +488,13 @@ class CapturedStandardError {
   std::FILE* file_ = nullptr;
 };
 
-TEST(HostileDecoder, WhatLibavcodecSaysOfAStreamReachesStandardErrorBounded) {
+TEST(HostileDecoderInThisProcess, WhatLibavcodecSaysOfAStreamReachesStandardErrorBounded) {
   // libavcodec warns of every slice beyond its 32nd: 3568 warnings a picture.
   devsim::FlatSequence s = Flat(1280, 720);
   s.slices = 3600;
-  auto decoder = DecoderFor(1280, 720);
+  auto decoder = DecoderFor(liveview::DecoderChoice::kInProcess, 1280, 720);
   CapturedStandardError captured;
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9).outcome, DecodedPicture::kPicture);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kPicture);
   EXPECT_LT(captured.Bytes(), 1024) << "10,700 warnings were written";
   // The warning is kept once, with its count.
   const auto kinds = liveview::DecoderLog::Kinds();

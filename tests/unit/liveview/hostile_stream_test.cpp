@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "libs/devicelink/stream_messages.h"
+#include "libs/liveview/decoder_process.h"
 #include "libs/liveview/network_live_view.h"
 #include "live_view_judge.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"
 #include "tests/unit/devicelink/scripted_device.h"
+#include "tests/unit/liveview/streaming_device.h"
 #include "tools/devsim/flat_h264.h"
 
 namespace {
@@ -23,38 +26,16 @@ namespace msg = devicelink::msg;
 namespace wire = devicelink::wire;
 using liveviewtest::WaitFor;
 
-uint64_t NowUs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+using liveviewtest::Flat;
+using liveviewtest::NowUs;
+using liveviewtest::StreamingDevice;
 
-// What the device sends after its StreamOpen answer: frame n, or nothing more
-// (the connection stays open). At most kMaxFrames, one every 40 ms.
-using Plan = std::function<std::optional<msg::StreamFrame>(uint32_t n)>;
-constexpr uint32_t kMaxFrames = 1500;
-
-scripted::Script StreamingDevice(msg::StreamFormat announced, Plan plan) {
-  return [announced, plan](scripted::Connection& c, const wire::Frame& f) {
-    if (c.AnswerLogin(f)) return;
-    if (f.header.type != wire::Type::kStreamOpen) {
-      c.Reply(f, wire::kUnsupported);
-      return;
-    }
-    if (!c.Reply(f, wire::kOk, msg::Encode(announced))) return;
-    const auto start = std::chrono::steady_clock::now();
-    for (uint32_t n = 0; n < kMaxFrames && !c.stopping(); ++n) {
-      std::this_thread::sleep_until(start + n * std::chrono::milliseconds(40));
-      auto frame = plan(n);
-      if (!frame) return;
-      if (!c.Send(wire::Encode(wire::Type::kStreamFrame, f.header.sequence, wire::kOk, msg::Encode(*frame)))) return;
-    }
-  };
-}
-
-msg::StreamFrame Flat(uint32_t n, int width, int height, uint32_t keyEvery, uint64_t captureUs) {
-  const uint32_t sinceKey = n % keyEvery;
-  if (sinceKey == 0) return {n, msg::kKeyFrame, captureUs, devsim::FlatKeyFrame(width, height)};
-  return {n, 0, captureUs, devsim::FlatRepeatFrame(width, height, sinceKey)};
+// The decoder processes this process has now: the children whose program is the decoder's.
+int DecoderProcessesAlive() {
+  int alive = 0;
+  for (const int pid : testsupport::ChildProcesses())
+    alive += testsupport::ProcessName(pid) == std::string(liveview::kDecoderProgramName).substr(0, 15);
+  return alive;
 }
 
 class HostileStream : public ::testing::Test {
@@ -82,6 +63,26 @@ class HostileStream : public ::testing::Test {
     return clock.elapsed();
   }
   liveview::ViewStatistics Stats() { return view.Statistics(handle); }
+  // What the stream's decoder process held at its peak above what one that
+  // decoded an honest 1280 x 720 picture holds.
+  int64_t DecoderGrowthMiB() {
+    if (honestDecoderKiB == 0) {
+      liveview::NetworkLiveView honest;
+      int h = 0;
+      honest.ZODuruvCreate(&h, &window, 1, 1, 1);
+      scripted::ScriptedDevice device(StreamingDevice({msg::kCodecH264, 1280, 720, 25}, [](uint32_t n) {
+        return Flat(n, 1280, 720, 5, NowUs());
+      }));
+      const std::string address =
+          "zeve://admin:admin@127.0.0.1:" + std::to_string(device.port()) + "/mode=real&idc=1&ids=1";
+      honest.ZODuruvViewOpen(h, 0, address.c_str());
+      honest.ZODuruvViewStart(h, 0);
+      WaitFor([&] { return honest.Statistics(h).framesPainted >= 2; });
+      honestDecoderKiB = honest.Statistics(h).decoderPeakResidentKiB;
+      EXPECT_GT(honestDecoderKiB, 0);
+    }
+    return (Stats().decoderPeakResidentKiB - honestDecoderKiB) / 1024;
+  }
 
   // Generous beside the 50 ms a close waits for its thread: a loaded machine
   // may be slow to run the waiting thread again, never by a whole decode.
@@ -90,6 +91,7 @@ class HostileStream : public ::testing::Test {
   QWidget window;
   liveview::NetworkLiveView view;
   int handle = 0;
+  int64_t honestDecoderKiB = 0;
 };
 
 TEST_F(HostileStream, PicturesLargerThanAnnouncedAreRefusedAndTheLastGoodOneStays) {
@@ -112,6 +114,7 @@ TEST_F(HostileStream, PicturesLargerThanAnnouncedAreRefusedAndTheLastGoodOneStay
   EXPECT_GE(stats.framesRefused, 12u);
   EXPECT_EQ(stats.framesPainted, 1u);
   EXPECT_LT(grownMiB, 100) << "a decoded 15360 x 15360 picture alone takes 340 MiB";
+  EXPECT_LT(DecoderGrowthMiB(), 100) << "in the decoder process";
   // The grey picture stays on show.
   const QColor shown = window.grab().toImage().pixelColor(160, 90);
   EXPECT_NEAR(shown.red(), 128, 10);
@@ -186,21 +189,26 @@ TEST_F(HostileStream, OpeningAgainWhileAClosedViewStillDecodesNeverStacksDecoder
   int64_t before = testsupport::PeakResidentKiB();
   Open(device);
   ASSERT_TRUE(WaitFor([&] { return Stats().framesPainted >= 2; }, 60000));
-  const int64_t oneStreamKiB = testsupport::PeakResidentKiB() - before;
+  // This process's growth, and its decoder process's whole peak.
+  const int64_t oneStreamKiB = testsupport::PeakResidentKiB() - before + Stats().decoderPeakResidentKiB;
   StopAndCloseMs();
   ASSERT_TRUE(WaitFor([&] { return view.LingeringThreadCount() == 0; }, 60000));
 
   ASSERT_TRUE(testsupport::ResetPeakResident());
   before = testsupport::PeakResidentKiB();
+  int64_t decoderPeakKiB = 0;
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     Open(device);
     // A picture is under decode as the view closes.
     ASSERT_TRUE(WaitFor([&] { return Stats().framesReceived >= 1; }, 30000));
+    decoderPeakKiB = std::max(decoderPeakKiB, Stats().decoderPeakResidentKiB);
     StopAndCloseMs();
     EXPECT_LE(view.LingeringThreadCount(), 1u);
+    // The closed view's decoder process is gone with it.
+    EXPECT_TRUE(WaitFor([] { return DecoderProcessesAlive() == 0; }, 1000));
   }
-  EXPECT_LT(testsupport::PeakResidentKiB() - before, 2 * oneStreamKiB)
+  EXPECT_LT(testsupport::PeakResidentKiB() - before + decoderPeakKiB, 2 * oneStreamKiB)
       << "one stream peaked " << oneStreamKiB / 1024 << " MiB above the test's start";
   EXPECT_TRUE(WaitFor([&] { return view.LingeringThreadCount() == 0; }, 60000));
 }
