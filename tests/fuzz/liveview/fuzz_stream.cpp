@@ -5,10 +5,10 @@
 // the main stream's usual format stands in, and it is a frame of the stream
 // too); every frame then goes through the stream's intake as the receiving
 // thread hands it over: the frame parser, the access unit reader and the
-// limits, the H.264 decoder and the scaler, and the slot's counts. After each
-// frame the waiting picture is painted, which keeps its delay; the
-// capture-to-paint figure is also taken against paint times at the ends of
-// its range. A frame of a few NAL units is also played with each of its
+// limits, the H.264 decoder and the scaler (in this process), and the
+// slot's counts. After each frame the waiting picture is painted, which
+// keeps its delay; the capture-to-paint figure is also taken against paint
+// times at the ends of its range. A frame of a few NAL units is also played with each of its
 // parameter sets moved to every other position, before and after its slices.
 #include <algorithm>
 #include <cstddef>
@@ -87,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto slot = std::make_shared<liveview::FrameSlot>();
   auto feed = std::make_shared<liveview::PictureFeed>(slot, nullptr);
-  auto intake = liveview::StreamIntake::Create(format, feed);
+  // The decoder in this process, where the fuzzer sees inside the reader and
+  // the decoder; what the decoder process says is fuzz_decoder_reply's.
+  liveview::DecoderChoice inProcess;
+  inProcess.road = liveview::DecoderChoice::kInProcess;
+  auto intake = liveview::StreamIntake::Create(format, feed, inProcess);
   if (!intake) return 0;
   auto take = [&](const wire::Frame& f) {
     intake->Take(f, 64, 36);
