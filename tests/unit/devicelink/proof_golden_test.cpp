@@ -4,31 +4,17 @@
 // program of an older release) refuses a login.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "libs/devicelink/messages.h"
+#include "tests/unit/devicelink/hex.h"
 
 namespace {
 
 namespace msg = devicelink::msg;
 
-template <class Bytes>
-std::string Hex(const Bytes& bytes) {
-  std::string s;
-  char b[3];
-  for (auto v : bytes) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
-  return s;
-}
-// A result libcrypto failed to give shows as such, never as bytes.
-template <class Bytes>
-std::string Hex(const std::optional<Bytes>& bytes) {
-  return bytes ? Hex(*bytes) : "(nothing)";
-}
+using devicelinktest::Hex;
 
 struct ProofCase {
   const char* what;

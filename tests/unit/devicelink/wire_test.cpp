@@ -4,22 +4,14 @@
 #include "libs/devicelink/messages.h"
 #include "libs/devicelink/hashing.h"
 #include "libs/devicelink/wire_format.h"
+#include "tests/unit/devicelink/hex.h"
 
 namespace {
 
 namespace wire = devicelink::wire;
 namespace msg = devicelink::msg;
 
-std::string Hex(const devicelink::Digest& d) {
-  std::string s;
-  char b[3];
-  for (auto v : d) {
-    std::snprintf(b, sizeof b, "%02x", v);
-    s += b;
-  }
-  return s;
-}
-std::string Hex(const std::optional<devicelink::Digest>& d) { return d ? Hex(*d) : "(nothing)"; }
+using devicelinktest::Hex;
 
 // The standard's vectors (FIPS 180-2 and its long messages; RFC 4231).
 struct HashVector {
