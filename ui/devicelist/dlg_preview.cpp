@@ -7,7 +7,7 @@
 
 #include "core/language/language.h"
 #include "core/util/text_conversion.h"
-#include "libs/liveview/live_view.h"
+#include "libs/liveview/program/live_view.h"
 #include "ui/framework/colours.h"
 #include "ui/framework/key_filter.h"
 #include "ui/framework/modal_seam.h"

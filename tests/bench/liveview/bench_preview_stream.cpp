@@ -50,8 +50,8 @@
 #include <string>
 #include <vector>
 
-#include "libs/liveview/decoder_process.h"
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/confined/decoder_process.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "tests/e2e/devsim/devsim_process.h"
 #include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"

@@ -7,7 +7,7 @@
 
 #include "core/device/sdk_device_info.h"
 #include "libs/devicelink/devicelink.h"
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/support/direct_search.h"
 #include "tests/e2e/support/program_driver.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <span>
 
-#include "libs/liveview/decoder_channel.h"
+#include "libs/liveview/shared/decoder_channel.h"
 
 namespace ch = liveview::decoderchannel;
 

@@ -21,10 +21,10 @@
 
 #include "libs/devicelink/stream_messages.h"
 #include "libs/devicelink/wire_format.h"
-#include "libs/liveview/h264_nal_units.h"
-#include "libs/liveview/stream_address.h"
-#include "libs/liveview/stream_intake.h"
-#include "libs/liveview/video_canvas.h"
+#include "libs/liveview/confined/h264_nal_units.h"
+#include "libs/liveview/program/stream_address.h"
+#include "libs/liveview/program/stream_intake.h"
+#include "libs/liveview/program/video_canvas.h"
 
 namespace msg = devicelink::msg;
 namespace wire = devicelink::wire;

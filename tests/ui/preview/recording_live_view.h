@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "libs/liveview/live_view.h"
+#include "libs/liveview/program/live_view.h"
 
 class RecordingLiveView : public liveview::LiveViewLibrary {
  public:

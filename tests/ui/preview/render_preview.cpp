@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "tests/support/fake_device_library.h"
 #include "tests/support/loopback_range.h"
 #include "tests/unit/devicelink/loopback_simulator.h"

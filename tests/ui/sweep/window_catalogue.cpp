@@ -9,7 +9,7 @@
 #include "ui/framework/modal_seam.h"
 #include <QMenu>
 
-#include "libs/liveview/live_view.h"
+#include "libs/liveview/program/live_view.h"
 #include "ui/devicelist/device_menu.h"
 #include "ui/devicelist/dlg_login_local.h"
 #include "ui/devicelist/dlg_modify_model.h"

@@ -1,7 +1,9 @@
 // The layers' include rules (docs/architecture.md), checked over the source
 // tree so that they hold by test and not only by care: core/ includes
 // nothing of ui/, libs/, tools/ or app/ and no QtGui or QtWidgets header
-// (core uses QtCore at most); libs/ includes nothing of ui/. Inside ui/ the
+// (core uses QtCore at most); libs/ includes nothing of ui/, and what the
+// live view's decoder process runs, or shares with the program, includes
+// nothing of the program's side. Inside ui/ the
 // layers stand framework, filters, controls, then the pages (device list,
 // batch operations, tools) side by side, then the main window on top: a
 // layer includes nothing of a layer above it or beside it, and its
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -108,6 +111,9 @@ Rule UiRule(const QString& layer, const QStringList& notReached) {
 const std::vector<Rule> kRules = {
     {"core", {"ui/", "libs/", "tools/", "app/"}, true},
     {"libs", {"ui/"}, false},
+    // The live view's decoder process runs nothing of the program's side.
+    {"libs/liveview/confined", {"libs/liveview/program/"}, false},
+    {"libs/liveview/shared", {"libs/liveview/program/"}, false},
     UiRule("framework", QStringList{"filters", "controls", "main"} + kPages),
     UiRule("filters", QStringList{"controls", "main"} + kPages),
     UiRule("controls", QStringList{"main"} + kPages),
@@ -165,6 +171,32 @@ TEST(Layering, CatchesEveryKindOfForbiddenInclude) {
   EXPECT_EQ(Violations(dir.path(), kRules[1], guiHeaders), QStringList({"libs/x/b.h:3: ui/framework/f.h"}));
 }
 
+// The decoder process's code, and what it shares with the program, reaching
+// the program's side of the live view.
+TEST(Layering, CatchesTheDecoderProcessReachingTheProgramsSide) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("libs/liveview/confined");
+  QDir(dir.path()).mkpath("libs/liveview/shared");
+  QFile confined(dir.path() + "/libs/liveview/confined/d.cpp");
+  ASSERT_TRUE(confined.open(QIODevice::WriteOnly));
+  confined.write("#include \"libs/liveview/confined/d.h\"\n"           // allowed: its own folder
+                 "#include \"libs/liveview/shared/decoder_channel.h\"\n"  // allowed: shared
+                 "#include \"libs/liveview/program/video_canvas.h\"\n");  // 3
+  confined.close();
+  QFile shared(dir.path() + "/libs/liveview/shared/s.cpp");
+  ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+  shared.write("#include \"libs/liveview/program/confined_decoder.h\"\n");
+  shared.close();
+  auto rule = [](const QString& layer) {
+    return *std::find_if(kRules.begin(), kRules.end(), [&](const Rule& r) { return r.layer == layer; });
+  };
+  const auto guiHeaders = GuiAndWidgetsHeaders();
+  EXPECT_EQ(Violations(dir.path(), rule("libs/liveview/confined"), guiHeaders),
+            QStringList({"libs/liveview/confined/d.cpp:3: libs/liveview/program/video_canvas.h"}));
+  EXPECT_EQ(Violations(dir.path(), rule("libs/liveview/shared"), guiHeaders),
+            QStringList({"libs/liveview/shared/s.cpp:1: libs/liveview/program/confined_decoder.h"}));
+}
+
 // Inside ui/: a page that reaches up into the main window, or across to
 // another page, by an include or by a link.
 TEST(Layering, CatchesAPageReachingTheMainWindowOrAnotherPage) {
@@ -184,8 +216,7 @@ TEST(Layering, CatchesAPageReachingTheMainWindowOrAnotherPage) {
               "target_link_libraries(ui_operations PUBLIC ui_main)\n");
   cmake.close();
 
-  const Rule& operations = kRules[6];
-  ASSERT_EQ(operations.layer, "ui/operations");
+  const Rule& operations = *std::find_if(kRules.begin(), kRules.end(), [](const Rule& r) { return r.layer == "ui/operations"; });
   EXPECT_EQ(Violations(dir.path(), operations, GuiAndWidgetsHeaders()),
             QStringList({"ui/operations/p.cpp:3: ui/main/divarod_dlg.h", "ui/operations/p.cpp:4: ui/devicelist/dlg_dev_info.h"}));
   EXPECT_EQ(LinkViolations(dir.path(), operations), QStringList({"ui/operations/CMakeLists.txt:3: ui_main"}));

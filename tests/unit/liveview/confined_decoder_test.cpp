@@ -2,7 +2,7 @@
 // this process shows, keeps nothing of the machine but its channel, dies
 // with the thread that started it, and whatever a taken-over decoder tries
 // or says ends in a refused frame, never in the program.
-#include "libs/liveview/confined_decoder.h"
+#include "libs/liveview/program/confined_decoder.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -22,9 +22,9 @@
 #include <string>
 #include <thread>
 
-#include "libs/liveview/decoder_confinement.h"
-#include "libs/liveview/decoder_log.h"
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/confined/decoder_confinement.h"
+#include "libs/liveview/shared/decoder_log.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "live_view_judge.h"
 #include "tests/unit/liveview/streaming_device.h"
 #include "tools/devsim/flat_h264.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "libs/liveview/video_canvas.h"
+#include "libs/liveview/program/video_canvas.h"
 
 namespace {
 

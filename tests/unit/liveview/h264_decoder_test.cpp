@@ -1,6 +1,6 @@
 // The decoder against pictures of every size, written by the simulator's
 // flat-picture writer: what the stream announced bounds what is decoded.
-#include "libs/liveview/h264_decoder.h"
+#include "libs/liveview/confined/h264_decoder.h"
 
 #include <gtest/gtest.h>
 

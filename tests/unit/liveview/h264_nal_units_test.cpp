@@ -1,5 +1,5 @@
 // The byte stream's units and the bits of their payloads, read strictly.
-#include "libs/liveview/h264_nal_units.h"
+#include "libs/liveview/confined/h264_nal_units.h"
 
 #include <gtest/gtest.h>
 

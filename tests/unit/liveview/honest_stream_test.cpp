@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "libs/liveview/frame_decoder.h"
-#include "libs/liveview/h264_nal_units.h"
-#include "libs/liveview/h264_parameter_sets.h"
+#include "libs/liveview/program/frame_decoder.h"
+#include "libs/liveview/confined/h264_nal_units.h"
+#include "libs/liveview/confined/h264_parameter_sets.h"
 #include "tests/unit/liveview/redundant_copies.h"
 #include "tests/unit/liveview/x264_streams.h"
 #include "tools/devsim/flat_h264.h"

@@ -5,9 +5,9 @@
 // Each is played into the decoder in this process and through the decoder
 // process the view uses; a few that need the decoder's own figures or
 // budget only in this process.
-#include "libs/liveview/decoder_log.h"
-#include "libs/liveview/frame_decoder.h"
-#include "libs/liveview/h264_decoder.h"
+#include "libs/liveview/shared/decoder_log.h"
+#include "libs/liveview/program/frame_decoder.h"
+#include "libs/liveview/confined/h264_decoder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

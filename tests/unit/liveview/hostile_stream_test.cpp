@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "libs/devicelink/stream_messages.h"
-#include "libs/liveview/decoder_process.h"
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/confined/decoder_process.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "live_view_judge.h"
 #include "tests/support/child_processes.h"
 #include "tests/support/peak_memory.h"

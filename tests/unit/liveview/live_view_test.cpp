@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "libs/liveview/network_live_view.h"
+#include "libs/liveview/program/network_live_view.h"
 #include "live_view_judge.h"
 #include "tests/unit/devicelink/sim_fixture.h"
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "libs/liveview/decoder_channel.h"
-#include "libs/liveview/decoder_confinement.h"
-#include "libs/liveview/decoder_process.h"
-#include "libs/liveview/shared_picture.h"
+#include "libs/liveview/shared/decoder_channel.h"
+#include "libs/liveview/confined/decoder_confinement.h"
+#include "libs/liveview/confined/decoder_process.h"
+#include "libs/liveview/shared/shared_picture.h"
 
 namespace {
 namespace ch = liveview::decoderchannel;

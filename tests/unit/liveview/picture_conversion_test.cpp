@@ -18,7 +18,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include "libs/liveview/h264_decoder.h"
+#include "libs/liveview/confined/h264_decoder.h"
 #include "tests/unit/liveview/guarded_heap.h"
 #include "tests/unit/liveview/x264_streams.h"
 

@@ -1,9 +1,9 @@
 // How large a picture a stream may make the view decode.
-#include "libs/liveview/picture_limits.h"
+#include "libs/liveview/confined/picture_limits.h"
 
 #include <gtest/gtest.h>
 
-#include "libs/liveview/access_unit_reader.h"
+#include "libs/liveview/confined/access_unit_reader.h"
 #include "tools/devsim/flat_h264.h"
 
 namespace {

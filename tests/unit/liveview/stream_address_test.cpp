@@ -1,4 +1,4 @@
-#include "libs/liveview/stream_address.h"
+#include "libs/liveview/program/stream_address.h"
 
 #include <gtest/gtest.h>
 
