@@ -1,6 +1,6 @@
 #include "libs/liveview/confined/decoder_process.h"
 
-#include <sys/socket.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include "libs/liveview/confined/decoder_confinement.h"
 #include "libs/liveview/shared/decoder_log.h"
 #include "libs/liveview/confined/h264_decoder.h"
-#include "libs/liveview/shared/shared_picture.h"
+#include "libs/liveview/shared/picture_store.h"
 
 namespace liveview {
 namespace ch = decoderchannel;
@@ -37,34 +37,6 @@ bool ReadAll(int fd, uint8_t* out, std::size_t bytes) {
   return true;
 }
 
-// A header, and the descriptor that came with it, if any.
-bool ReadHeader(int fd, ch::Header& header, int& passed) {
-  uint8_t bytes[ch::kHeaderSize];
-  iovec part{bytes, sizeof bytes};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-  msghdr m{};
-  m.msg_iov = &part;
-  m.msg_iovlen = 1;
-  m.msg_control = control;
-  m.msg_controllen = sizeof control;
-  ssize_t got;
-  do got = recvmsg(fd, &m, MSG_CMSG_CLOEXEC);
-  while (got < 0 && errno == EINTR);
-  if (got <= 0) return false;
-  passed = -1;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-      std::memcpy(&passed, CMSG_DATA(c), sizeof(int));
-  if (static_cast<std::size_t>(got) < sizeof bytes &&
-      !ReadAll(fd, bytes + got, sizeof bytes - static_cast<std::size_t>(got))) {
-    if (passed >= 0) close(passed);
-    return false;
-  }
-  header = ch::DecodeHeader(std::span<const uint8_t, ch::kHeaderSize>(bytes));
-  return true;
-}
-
-
 }  // namespace
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -78,6 +50,11 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 }
 
 int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
+  // The C library's allocator takes its memory from the data segment alone,
+  // never from mappings of its own, which it would unmap again: confined,
+  // the process may neither unmap memory nor choose where memory goes
+  // (decoder_confinement.h).
+  mallopt(M_MMAP_MAX, 0);
   pid_t parent = 0;
   uint16_t width = 0, height = 0;
   if (argc != 4 || !ParseNumber(argv[1], parent) || !ParseNumber(argv[2], width) || !ParseNumber(argv[3], height))
@@ -89,46 +66,48 @@ int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     WriteAll(kDecoderChannelFd, ch::EncodeLog(line));
   });
+  // Mapped before the process confines itself, and never let go of.
+  const auto store = PictureStore::Adopt(kPictureStoreFd);
+  if (!store) return 6;
   const uint32_t confinement = Confine(channel, parent);
   if (confinement == 0) return 3;
   auto decoder = H264Decoder::Create(PictureLimits({devicelink::msg::kCodecH264, width, height, 25}));
   if (!decoder) return 4;
   if (!WriteAll(channel, ch::Encode(ch::ReadyMessage{confinement}))) return 0;
 
-  std::unique_ptr<SharedPicture> buffer;
   std::vector<uint8_t> payload;
   for (;;) {
-    ch::Header header;
-    int passed = -1;
-    if (!ReadHeader(channel, header, passed)) return 0;
-    if (header.type == ch::kPictureBuffer) {
-      payload.resize(header.length);
-      if (header.length != 8 || !ReadAll(channel, payload.data(), payload.size())) return 5;
-      const auto message = ch::ParsePictureBuffer(payload);
-      if (!message) return 5;
-      // No buffer: the view has no size to show pictures at.
-      if (passed < 0) {
-        buffer.reset();
-        continue;
-      }
-      buffer = SharedPicture::Adopt(passed, static_cast<int>(message->width), static_cast<int>(message->height));
-      continue;
-    }
-    if (passed >= 0) close(passed);
-    if (header.type != ch::kFrame || header.length < 8 || header.length > 8 + ch::kMaxFrameBytes) return 5;
+    uint8_t head[ch::kHeaderSize];
+    if (!ReadAll(channel, head, sizeof head)) return 0;
+    const ch::Header header = ch::DecodeHeader(std::span<const uint8_t, ch::kHeaderSize>(head));
+    if (header.type != ch::kFrame || header.length < ch::kFrameRequestBytes ||
+        header.length > ch::kFrameRequestBytes + ch::kMaxFrameBytes)
+      return 5;
     payload.resize(header.length);
     if (!ReadAll(channel, payload.data(), payload.size())) return 0;
+    const auto request = ch::ParseFrameRequest(payload);
+    if (!request) return 5;
+    // Where the picture goes; a request the store cannot hold is none the program makes.
+    std::span<uint8_t> picture;
+    if (request->width != 0 || request->height != 0) {
+      picture = store->Writable(static_cast<int>(request->slot), static_cast<int>(request->width),
+                                static_cast<int>(request->height));
+      if (picture.empty()) return 5;
+    }
+    const std::span<const uint8_t> frame = std::span<const uint8_t>(payload).subspan(ch::kFrameRequestBytes);
+    if (hooks.beforeDecode &&
+        hooks.beforeDecode({frame, request->serial, channel, picture, request->width, request->height}))
+      continue;
+    const auto decoded = picture.empty()
+                             ? decoder->Decode(frame, 0, 0)
+                             : decoder->DecodeInto(frame, static_cast<int>(request->width),
+                                                   static_cast<int>(request->height), picture);
     ch::DecodedMessage reply;
-    std::memcpy(&reply.serial, payload.data(), 8);
-    const std::span<const uint8_t> frame(payload.data() + 8, payload.size() - 8);
-    if (hooks.beforeDecode && hooks.beforeDecode({frame, reply.serial, channel, buffer.get()})) continue;
-    // The picture goes straight into the view's buffer.
-    const auto decoded = buffer ? decoder->DecodeInto(frame, buffer->width(), buffer->height(), buffer->Writable())
-                                : decoder->Decode(frame, 0, 0);
+    reply.serial = request->serial;
     reply.outcome = decoded.outcome;
     if (decoded.outcome == DecodedPicture::kPicture) {
-      reply.width = static_cast<uint32_t>(buffer->width());
-      reply.height = static_cast<uint32_t>(buffer->height());
+      reply.width = request->width;
+      reply.height = request->height;
     }
     reply.workUs = decoded.workUs;
     reply.peakHeldBytes = decoder->peakHeldBytes();

@@ -58,6 +58,14 @@ int64_t PeakResidentKiB(pid_t pid) {
   return 0;
 }
 
+// `fd`, or a copy of it numbered above the decoder process's own
+// descriptors (close-on-exec), so that placing one of them cannot overwrite
+// the other; -1 when no copy can be made.
+int AboveTheProcessDescriptors(int fd) {
+  if (fd > kPictureStoreFd) return fd;
+  return fcntl(fd, F_DUPFD_CLOEXEC, kPictureStoreFd + 1);
+}
+
 }  // namespace
 
 bool BringsSequenceParameters(std::span<const uint8_t> frame) {
@@ -91,19 +99,16 @@ void ConfinedDecoder::End() {
   }
   pid_ = 0;
   confinement_ = 0;
-  processHasBuffer_ = false;
 }
 
 ConfinedDecoder::Io ConfinedDecoder::Start(Clock::time_point deadline, const std::atomic<bool>* stop) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return Io::kFailed;
-  int childEnd = ends[1];
-  // The process's end becomes its descriptor 3, without close-on-exec;
-  // a descriptor already numbered 3 is moved first, so the copy clears it.
-  if (childEnd == kDecoderChannelFd) {
-    childEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, kDecoderChannelFd + 1);
-    close(ends[1]);
-  }
+  // The process's ends become its descriptors 3 and 4, without
+  // close-on-exec; one already numbered 3 or 4 is moved first, so that
+  // neither copy overwrites the other.
+  const int childEnd = AboveTheProcessDescriptors(ends[1]);
+  const int storeFd = AboveTheProcessDescriptors(store_->fd());
   const std::string parent = std::to_string(getpid());
   const std::string width = std::to_string(format_.width), height = std::to_string(format_.height);
   std::vector<char*> argv{const_cast<char*>(choice_.program.c_str()), const_cast<char*>(parent.c_str()),
@@ -114,6 +119,7 @@ ConfinedDecoder::Io ConfinedDecoder::Start(Clock::time_point deadline, const std
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, childEnd, kDecoderChannelFd);
+  posix_spawn_file_actions_adddup2(&actions, storeFd, kPictureStoreFd);
   // Every signal as a new program has it, whatever this thread blocked or caught.
   sigset_t none, all;
   sigemptyset(&none);
@@ -122,12 +128,15 @@ ConfinedDecoder::Io ConfinedDecoder::Start(Clock::time_point deadline, const std
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = childEnd < 0 ? -1
-                                   : posix_spawn(&pid, choice_.program.c_str(), &actions, &attributes, argv.data(),
-                                                 noEnvironment);
+  const int spawned = childEnd < 0 || storeFd < 0
+                          ? -1
+                          : posix_spawn(&pid, choice_.program.c_str(), &actions, &attributes, argv.data(),
+                                        noEnvironment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (childEnd >= 0) close(childEnd);
+  close(ends[1]);
+  if (childEnd >= 0 && childEnd != ends[1]) close(childEnd);
+  if (storeFd >= 0 && storeFd != store_->fd()) close(storeFd);
   if (spawned != 0) {
     close(ends[0]);
     // Said once a view: the view shows nothing, and why should not be a guess.
@@ -150,32 +159,16 @@ ConfinedDecoder::Io ConfinedDecoder::Start(Clock::time_point deadline, const std
 }
 
 ConfinedDecoder::Io ConfinedDecoder::Send(std::span<const uint8_t> bytes, Clock::time_point deadline,
-                                          const std::atomic<bool>* stop, int passFd) {
+                                          const std::atomic<bool>* stop) {
   while (!bytes.empty()) {
     switch (WaitFor(channel_, POLLOUT, deadline, stop)) {
       case Ready::kYes: break;
       case Ready::kStopped: return Io::kStopped;
       default: return Io::kFailed;
     }
-    iovec part{const_cast<uint8_t*>(bytes.data()), bytes.size()};
-    msghdr m{};
-    m.msg_iov = &part;
-    m.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (passFd >= 0) {
-      // The descriptor rides with the message's first bytes.
-      m.msg_control = control;
-      m.msg_controllen = sizeof control;
-      cmsghdr* c = CMSG_FIRSTHDR(&m);
-      c->cmsg_level = SOL_SOCKET;
-      c->cmsg_type = SCM_RIGHTS;
-      c->cmsg_len = CMSG_LEN(sizeof(int));
-      std::memcpy(CMSG_DATA(c), &passFd, sizeof(int));
-    }
-    const ssize_t put = sendmsg(channel_, &m, MSG_NOSIGNAL);
+    const ssize_t put = send(channel_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (put < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (put <= 0) return Io::kFailed;
-    passFd = -1;
     bytes = bytes.subspan(static_cast<std::size_t>(put));
   }
   return Io::kOk;
@@ -221,26 +214,6 @@ ConfinedDecoder::Io ConfinedDecoder::ReadReply(ch::Reply& reply, Clock::time_poi
   }
 }
 
-ConfinedDecoder::Io ConfinedDecoder::UseBuffer(int width, int height, Clock::time_point deadline,
-                                               const std::atomic<bool>* stop) {
-  if (!SharedPicture::BytesFor(width, height)) {
-    // No picture at this size: the process lets go of its buffer and decodes without one.
-    buffer_.reset();
-    if (!processHasBuffer_) return Io::kOk;
-    processHasBuffer_ = false;
-    return Send(ch::Encode(ch::PictureBufferMessage{0, 0}), deadline, stop);
-  }
-  if (buffer_ && buffer_->width() == width && buffer_->height() == height && processHasBuffer_) return Io::kOk;
-  if (!buffer_ || buffer_->width() != width || buffer_->height() != height) {
-    buffer_ = SharedPicture::Create(width, height);
-    if (!buffer_) return Io::kFailed;
-  }
-  const auto message = ch::Encode(ch::PictureBufferMessage{static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
-  const Io io = Send(message, deadline, stop, buffer_->fd());
-  processHasBuffer_ = io == Io::kOk;
-  return io;
-}
-
 DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width, int height,
                                        const std::atomic<bool>* stop) {
   const int64_t cpuStarted = ThreadCpuUs();
@@ -256,37 +229,56 @@ DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width
     End();
     if (io == Io::kStopped) return finish(DecodedPicture::kNothing, 0);
     needsSequenceParameters_ = true;
+    untilSequenceParameters_ = DecodedPicture::kRefused;
     return finish(DecodedPicture::kRefused, 0);
   };
   if (stop && stop->load()) return finish(DecodedPicture::kNothing, 0);
+  const bool wantsPicture = PictureStore::BytesFor(width, height).has_value();
+  // A view grown beyond what the store holds: a larger store, and a process
+  // that has it, from the next frame that brings sequence parameters.
+  if (wantsPicture && store_ && !store_->Holds(width, height)) {
+    End();
+    store_.reset();
+    needsSequenceParameters_ = true;
+    untilSequenceParameters_ = DecodedPicture::kNothing;
+  }
   auto deadline = Clock::now() + choice_.frameDeadline;
   if (pid_ == 0) {
-    if (needsSequenceParameters_ && !BringsSequenceParameters(frame)) return finish(DecodedPicture::kRefused, 0);
+    if (needsSequenceParameters_ && !BringsSequenceParameters(frame))
+      return finish(untilSequenceParameters_, 0);
+    if (!store_) {
+      store_ = PictureStore::Create(width, height);
+      if (!store_) return abandon(Io::kFailed);
+      lending_ = std::make_unique<PictureLending>(store_);
+    }
     const Io io = Start(Clock::now() + choice_.startDeadline, stop);
     if (io != Io::kOk) return abandon(io);
     needsSequenceParameters_ = false;
     deadline = Clock::now() + choice_.frameDeadline;
   }
-  if (const Io io = UseBuffer(width, height, deadline, stop); io != Io::kOk) return abandon(io);
   if (frame.size() > ch::kMaxFrameBytes) return finish(DecodedPicture::kRefused, 0);
-  const uint64_t serial = ++serial_;
-  if (const Io io = Send(ch::EncodeFrameHeader(serial, frame.size()), deadline, stop); io != Io::kOk)
+  ch::FrameRequest request;
+  request.serial = ++serial_;
+  if (wantsPicture) {
+    request.slot = static_cast<uint32_t>(lending_->FreeSlot());
+    request.width = static_cast<uint32_t>(width);
+    request.height = static_cast<uint32_t>(height);
+  }
+  if (const Io io = Send(ch::EncodeFrameHeader(request, frame.size()), deadline, stop); io != Io::kOk)
     return abandon(io);
   if (const Io io = Send(frame, deadline, stop); io != Io::kOk) return abandon(io);
   ch::Reply reply;
   if (const Io io = ReadReply(reply, deadline, stop); io != Io::kOk) return abandon(io);
   const ch::DecodedMessage& d = reply.decoded;
-  if (reply.type != ch::kDecoded || d.serial != serial) return abandon(Io::kFailed);
+  if (reply.type != ch::kDecoded || d.serial != request.serial) return abandon(Io::kFailed);
   peakHeldBytes_ = std::max(peakHeldBytes_, d.peakHeldBytes);
   peakResidentKiB_ = std::max(peakResidentKiB_, PeakResidentKiB(pid_));
   // What the process worked is its word; no more than the time it had is taken of it.
   const int64_t processWorkUs = std::min<int64_t>(d.workUs, std::chrono::microseconds(choice_.frameDeadline).count());
   if (d.outcome != DecodedPicture::kPicture) return finish(static_cast<DecodedPicture::Outcome>(d.outcome), processWorkUs);
-  // A picture only into the buffer it has, at the buffer's size.
-  if (!buffer_ || !processHasBuffer_ || d.width != static_cast<uint32_t>(buffer_->width()) ||
-      d.height != static_cast<uint32_t>(buffer_->height()))
-    return abandon(Io::kFailed);
-  out.picture = buffer_->Copy();
+  // A picture only where it was asked for, at the size asked for.
+  if (!wantsPicture || d.width != request.width || d.height != request.height) return abandon(Io::kFailed);
+  out.picture = lending_->Lend(static_cast<int>(request.slot), width, height);
   if (out.picture.isNull()) return finish(DecodedPicture::kNothing, processWorkUs);
   return finish(DecodedPicture::kPicture, processWorkUs);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The program's side of the decoder process (decoder_process.h): starts it
-// for a view's stream, hands it each frame and the buffer for the view's
-// pictures, and takes back what became of the frame, as untrusted as the
-// device's own bytes. A process that dies, is ended, takes longer than the
-// frame's deadline, or says what is not so (a reply of another shape,
-// another frame's serial, another size than the buffer's) refuses its frame
-// and is ended; the view keeps its last good picture, and a new process
-// starts for the next frame that brings sequence parameters (the frames
-// before it could show nothing anyway). A stop ends the process at once.
+// for a view's stream with the store for the view's pictures, hands it each
+// frame with the slot its picture goes into, and takes back what became of
+// the frame, as untrusted as the device's own bytes. A process that dies, is
+// ended, takes longer than the frame's deadline, or says what is not so (a
+// reply of another shape, another frame's serial, another size than the one
+// asked for) refuses its frame and is ended; the view keeps its last good
+// picture, and a new process starts for the next frame that brings sequence
+// parameters (the frames before it could show nothing anyway). So does a
+// view that grows beyond what the store's slots hold, with a larger store.
+// A stop ends the process at once. Pictures are lent out of the store, not
+// copied (picture_lending.h).
 
 #include <sys/types.h>
 
@@ -17,7 +20,8 @@
 
 #include "libs/liveview/shared/decoder_channel.h"
 #include "libs/liveview/program/frame_decoder.h"
-#include "libs/liveview/shared/shared_picture.h"
+#include "libs/liveview/program/picture_lending.h"
+#include "libs/liveview/shared/picture_store.h"
 
 namespace liveview {
 
@@ -52,11 +56,9 @@ class ConfinedDecoder : public FrameDecoder {
 
   Io Start(Clock::time_point deadline, const std::atomic<bool>* stop);
   void End();
-  Io Send(std::span<const uint8_t> bytes, Clock::time_point deadline, const std::atomic<bool>* stop,
-          int passFd = -1);
+  Io Send(std::span<const uint8_t> bytes, Clock::time_point deadline, const std::atomic<bool>* stop);
   Io Read(uint8_t* out, std::size_t bytes, Clock::time_point deadline, const std::atomic<bool>* stop);
   Io ReadReply(decoderchannel::Reply& reply, Clock::time_point deadline, const std::atomic<bool>* stop);
-  Io UseBuffer(int width, int height, Clock::time_point deadline, const std::atomic<bool>* stop);
 
   devicelink::msg::StreamFormat format_;
   DecoderChoice choice_;
@@ -65,11 +67,14 @@ class ConfinedDecoder : public FrameDecoder {
   uint32_t confinement_ = 0;
   int started_ = 0;
   bool needsSequenceParameters_ = false;
+  // What the frames are until then: refused after a process that failed,
+  // nothing after one ended for a larger store.
+  DecodedPicture::Outcome untilSequenceParameters_ = DecodedPicture::kRefused;
   bool spawnFailureSaid_ = false;
   uint64_t serial_ = 0;
-  // The buffer the running process has; a new process gets it again.
-  std::unique_ptr<SharedPicture> buffer_;
-  bool processHasBuffer_ = false;
+  // The store the running process has; a new process gets it again.
+  std::shared_ptr<PictureStore> store_;
+  std::unique_ptr<PictureLending> lending_;
   int64_t peakHeldBytes_ = 0;
   int64_t peakResidentKiB_ = 0;
 };

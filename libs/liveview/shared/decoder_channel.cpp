@@ -55,12 +55,8 @@ constexpr uint32_t kDecodedBytes = 8 + 4 * 3 + 8 * 2;
 
 }  // namespace
 
-std::vector<uint8_t> Encode(const PictureBufferMessage& m) {
-  return Writer(kPictureBuffer, 8).Put(m.width).Put(m.height).Take();
-}
-
-std::vector<uint8_t> EncodeFrameHeader(uint64_t serial, std::size_t frameBytes) {
-  return Writer(kFrame, 8 + frameBytes).Put(serial).Take();
+std::vector<uint8_t> EncodeFrameHeader(const FrameRequest& r, std::size_t frameBytes) {
+  return Writer(kFrame, kFrameRequestBytes + frameBytes).Put(r.serial).Put(r.slot).Put(r.width).Put(r.height).Take();
 }
 
 std::vector<uint8_t> Encode(const ReadyMessage& m) { return Writer(kReady, 4).Put(m.confinement).Take(); }
@@ -130,13 +126,16 @@ std::optional<Reply> ParseReply(const Header& header, std::span<const uint8_t> p
   return r;
 }
 
-std::optional<PictureBufferMessage> ParsePictureBuffer(std::span<const uint8_t> payload) {
-  Reader in(payload);
-  PictureBufferMessage m;
-  m.width = in.Get<uint32_t>();
-  m.height = in.Get<uint32_t>();
+std::optional<FrameRequest> ParseFrameRequest(std::span<const uint8_t> payload) {
+  if (payload.size() < kFrameRequestBytes) return std::nullopt;
+  Reader in(payload.first(kFrameRequestBytes));
+  FrameRequest r;
+  r.serial = in.Get<uint64_t>();
+  r.slot = in.Get<uint32_t>();
+  r.width = in.Get<uint32_t>();
+  r.height = in.Get<uint32_t>();
   if (!in.Whole()) return std::nullopt;
-  return m;
+  return r;
 }
 
 }  // namespace liveview::decoderchannel

@@ -2,7 +2,7 @@
 // The one channel between the program and its decoder process: a stream
 // socket of fixed-shape messages, each a header (type, payload length) and
 // its payload. Frames go in; what became of each comes back, its picture in
-// the shared buffer the program made for the view's size (shared_picture.h).
+// the slot of the picture store the frame named (picture_store.h).
 //
 // The program reads whatever the decoder process says as it reads what a
 // device says: the decoder runs code a device's stream may have taken over.
@@ -25,11 +25,7 @@ inline constexpr std::size_t kHeaderSize = 8;
 
 // Program -> decoder process.
 enum ToDecoder : uint32_t {
-  // The buffer for pictures from now on, its descriptor passed with the
-  // header: PictureBufferMessage's payload; without a descriptor, no
-  // buffer (the view has no size to show pictures at).
-  kPictureBuffer = 1,
-  // One stream frame: a 64-bit serial, then the coded frame.
+  // One stream frame: FrameRequest's fields, then the coded frame.
   kFrame = 2,
 };
 
@@ -47,10 +43,15 @@ enum Confinement : uint32_t {
   kOwnNetworkNamespace = 4,
 };
 
-struct PictureBufferMessage {
+// What the program asks of a frame: its serial, and where its picture goes
+// (a slot of the store, at the view's size; no picture at size 0 x 0).
+struct FrameRequest {
+  uint64_t serial = 0;
+  uint32_t slot = 0;
   uint32_t width = 0;
   uint32_t height = 0;
 };
+inline constexpr uint32_t kFrameRequestBytes = 8 + 4 * 3;
 
 struct ReadyMessage {
   uint32_t confinement = 0;
@@ -71,8 +72,8 @@ inline constexpr uint32_t kMaxLogLine = 256;
 inline constexpr uint32_t kMaxFrameBytes = 32 * 1024 * 1024;
 
 // Encoded messages, header included.
-std::vector<uint8_t> Encode(const PictureBufferMessage& m);
-std::vector<uint8_t> EncodeFrameHeader(uint64_t serial, std::size_t frameBytes);  // the frame's bytes follow
+// The header and request of a frame; the frame's bytes follow.
+std::vector<uint8_t> EncodeFrameHeader(const FrameRequest& request, std::size_t frameBytes);
 std::vector<uint8_t> Encode(const ReadyMessage& m);
 std::vector<uint8_t> Encode(const DecodedMessage& m);
 std::vector<uint8_t> EncodeLog(std::string_view line);
@@ -92,7 +93,7 @@ bool ReplyHeaderFits(const Header& header);
 // The reply of `header` from its payload; nothing when it breaks its shape.
 std::optional<Reply> ParseReply(const Header& header, std::span<const uint8_t> payload);
 
-// The decoder process's side: a request's payload read whole.
-std::optional<PictureBufferMessage> ParsePictureBuffer(std::span<const uint8_t> payload);
+// The decoder process's side: the request at the start of a frame's payload.
+std::optional<FrameRequest> ParseFrameRequest(std::span<const uint8_t> payload);
 
 }  // namespace liveview::decoderchannel

@@ -4,8 +4,8 @@
 // allowed shape announces. Every reply that parses encodes back to the same
 // bytes (a log line: to its bytes with everything unprintable replaced), and
 // reading stops at the first that breaks its shape, as the program ends the
-// process there. The decoder process's own reading of a buffer's message is
-// fed the same bytes.
+// process there. The decoder process's own reading of a frame's request is
+// fed the same bytes, and what it reads encodes back to them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,12 @@ namespace ch = liveview::decoderchannel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::span<const uint8_t> input(data, size);
-  (void)ch::ParsePictureBuffer(input);
+  if (const auto request = ch::ParseFrameRequest(input)) {
+    const auto again = ch::EncodeFrameHeader(*request, 0);
+    if (again.size() != ch::kHeaderSize + ch::kFrameRequestBytes ||
+        std::memcmp(again.data() + ch::kHeaderSize, data, ch::kFrameRequestBytes) != 0)
+      std::abort();
+  }
   std::size_t at = 0;
   while (size - at >= ch::kHeaderSize) {
     const ch::Header header = ch::DecodeHeader(input.subspan(at).first<ch::kHeaderSize>());

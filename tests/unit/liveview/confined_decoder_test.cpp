@@ -27,6 +27,7 @@
 #include "libs/liveview/program/network_live_view.h"
 #include "live_view_judge.h"
 #include "tests/unit/liveview/streaming_device.h"
+#include "tests/unit/liveview/x264_streams.h"
 #include "tools/devsim/flat_h264.h"
 
 namespace {
@@ -107,27 +108,68 @@ TEST(ConfinedDecoder, ShowsPictureForPictureWhatTheDecoderInThisProcessShows) {
   }
 }
 
+// Every size a view takes is shown by the process it has, up to a view
+// maximized on a 4K screen; one larger than the picture store holds starts a
+// process with a larger store, whose pictures begin at the next key frame.
 TEST(ConfinedDecoder, TheViewsSizeMayChangeAndVanishBetweenFrames) {
   ConfinedDecoder decoder(Announced(640, 360), {});
   const struct {
     int width, height;
+    bool keyFrame;
     DecodedPicture::Outcome outcome;
-  } sizes[] = {{64, 36, DecodedPicture::kPicture},  {0, 0, DecodedPicture::kNothing},
-               {32, 18, DecodedPicture::kPicture},  {0, 0, DecodedPicture::kNothing},
-               {0, 0, DecodedPicture::kNothing},    {32, 18, DecodedPicture::kPicture},
-               {640, 360, DecodedPicture::kPicture}};
+    int processes;  // started so far
+  } sizes[] = {{64, 36, true, DecodedPicture::kPicture, 1},     {0, 0, false, DecodedPicture::kNothing, 1},
+               {32, 18, false, DecodedPicture::kPicture, 1},    {0, 0, false, DecodedPicture::kNothing, 1},
+               {0, 0, false, DecodedPicture::kNothing, 1},      {32, 18, false, DecodedPicture::kPicture, 1},
+               {640, 360, false, DecodedPicture::kPicture, 1},  {3840, 2160, false, DecodedPicture::kPicture, 1},
+               {4000, 2250, false, DecodedPicture::kNothing, 1}, {4000, 2250, true, DecodedPicture::kPicture, 2},
+               {64, 36, false, DecodedPicture::kPicture, 2}};
   uint32_t n = 0;
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    const auto decoded = decoder.Decode(n == 0 ? devsim::FlatKeyFrame(640, 360) : devsim::FlatRepeatFrame(640, 360, n),
+    const auto decoded = decoder.Decode(size.keyFrame ? devsim::FlatKeyFrame(640, 360) : devsim::FlatRepeatFrame(640, 360, n),
                                         size.width, size.height, nullptr);
     ++n;
     EXPECT_EQ(decoded.outcome, size.outcome);
     if (size.outcome == DecodedPicture::kPicture) {
       EXPECT_EQ(decoded.picture.size(), QSize(size.width, size.height));
     }
+    EXPECT_EQ(decoder.processesStarted(), size.processes);
   }
-  EXPECT_EQ(decoder.processesStarted(), 1);
+}
+
+// The view paints what the process wrote, where it wrote it: a picture
+// handed on keeps its slot of the store until its last copy is gone, so no
+// later picture, nor a new process, nor a larger store, changes it. Held as
+// a view holds them (the last two), and all of them, more than the store has
+// slots.
+TEST(ConfinedDecoder, APictureStaysAsItWasShownWhileItIsHeld) {
+  liveviewtest::X264Settings moving{"moving pattern", 320, 180, "keyint=6:min-keyint=6:scenecut=0"};
+  moving.frames = 12;
+  const auto frames = liveviewtest::EncodeX264(moving);
+  ASSERT_EQ(frames.size(), 12u);
+  const auto expected = liveviewtest::DecodeWhole(frames, 160, 90);
+  for (const bool holdAll : {false, true}) {
+    SCOPED_TRACE(holdAll ? "every picture held" : "the last two held");
+    ConfinedDecoder decoder(Announced(320, 180), {});
+    std::vector<std::pair<std::size_t, QImage>> held;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (i == 6) {
+        // At the second key frame, while pictures are held: a new process,
+        // then a larger store with a process of its own.
+        kill(decoder.pid(), SIGKILL);
+        EXPECT_EQ(decoder.Decode(frames[i], 160, 90, nullptr).outcome, DecodedPicture::kRefused);
+        EXPECT_EQ(decoder.Decode(frames[i], 160, 90, nullptr).outcome, DecodedPicture::kPicture);
+        EXPECT_EQ(decoder.Decode(frames[i], 4000, 2250, nullptr).outcome, DecodedPicture::kPicture);
+      }
+      const auto decoded = decoder.Decode(frames[i], 160, 90, nullptr);
+      ASSERT_EQ(decoded.outcome, DecodedPicture::kPicture) << "frame " << i;
+      held.emplace_back(i, decoded.picture);
+      if (!holdAll && held.size() > 2) held.erase(held.begin());
+      for (const auto& [frame, picture] : held) EXPECT_EQ(picture, expected[frame]) << "frame " << frame << " after " << i;
+    }
+    EXPECT_EQ(decoder.processesStarted(), 3);
+  }
 }
 
 TEST(ConfinedDecoder, AMissingDecoderProgramShowsNothingAndSaysSo) {
@@ -170,7 +212,10 @@ TEST(ConfinedDecoder, TheProcessKeepsNothingButItsChannel) {
   EXPECT_TRUE(decoder.confinement() & ch::kSystemCallFilter);
   const std::string limits = ReadText(proc + "/limits");
   EXPECT_NE(limits.find("Max core file size        0"), std::string::npos) << limits;
-  EXPECT_EQ(limits.find("Max data size             unlimited"), std::string::npos) << limits;
+  EXPECT_EQ(limits.find("Max address space         unlimited"), std::string::npos) << limits;
+  // Where memory runs short, the kernel ends the decoder process first.
+  EXPECT_EQ(ReadText(proc + "/oom_score_adj"), "1000\n");
+  EXPECT_GT(std::stoi(ReadText(proc + "/oom_score")), std::stoi(ReadText("/proc/self/oom_score")));
   // The namespaces it has of its own, where the machine allows them.
   std::error_code error;
   const bool ownNetwork = std::filesystem::read_symlink(proc + "/ns/net", error) !=
@@ -297,6 +342,45 @@ TEST(ConfinedDecoder, WhatATakenOverDecoderTriesEndsItOrIsRefused) {
   }
   EXPECT_FALSE(listener.Offered());
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+int64_t StatusKiB(pid_t pid, const std::string& key) {
+  const std::string value = StatusField(pid, key);
+  return value.empty() ? -1 : std::stoll(value);
+}
+
+// Every kind of memory counts against the process's bound, not its data
+// alone: what the kernel holds for it (its resident pages of every kind at
+// their peak, and its page tables) stays within what it had mapped when it
+// answered its first frame and the bound beyond that.
+TEST(ConfinedDecoder, MemoryOfEveryKindIsHeldWithinTheProcesssBound) {
+  for (const char* road : {"shared-memory", "read-only-reads", "grown-by-mremap"}) {
+    SCOPED_TRACE(road);
+    // Time enough for every road to go as far as the bound lets it: the
+    // frame's deadline must not be what stops it.
+    DecoderChoice patient = Misbehaving();
+    patient.frameDeadline = std::chrono::milliseconds(60000);
+    ConfinedDecoder decoder(Announced(640, 360), patient);
+    ASSERT_EQ(decoder.Decode(devsim::FlatKeyFrame(640, 360), 64, 36, nullptr).outcome, DecodedPicture::kPicture);
+    const pid_t pid = decoder.pid();
+    const int64_t bound = StatusKiB(pid, "VmSize") * 1024 + liveview::kDecoderMemoryBytes;
+    const auto marked = decoder.Decode(Marked(std::string("MISBEHAVE ") + road), 64, 36, nullptr);
+    EXPECT_EQ(marked.outcome, DecodedPicture::kRefused);
+    EXPECT_FALSE(IsRed(marked.picture));
+    // A process the attempt ended holds nothing; one that lives holds what it got.
+    if (decoder.pid() == pid) {
+      const int64_t held = (StatusKiB(pid, "VmHWM") + StatusKiB(pid, "VmPTE")) * 1024;
+      EXPECT_LE(held, bound) << "resident at the peak " << StatusKiB(pid, "VmHWM") << " KiB, page tables "
+                             << StatusKiB(pid, "VmPTE") << " KiB";
+      std::printf("%s: the kernel holds %lld MiB for the process, its bound %lld MiB\n", road,
+                  static_cast<long long>(held >> 20), static_cast<long long>(bound >> 20));
+    }
+    // The process lets go by ending; the next key frame is shown.
+    EXPECT_NE(decoder.Decode(Marked("MISBEHAVE let-go"), 64, 36, nullptr).outcome, DecodedPicture::kPicture);
+    const auto next = decoder.Decode(devsim::FlatKeyFrame(640, 360), 64, 36, nullptr);
+    EXPECT_EQ(next.outcome, DecodedPicture::kPicture);
+    EXPECT_FALSE(IsRed(next.picture));
+  }
 }
 
 TEST(ConfinedDecoder, WhatATakenOverDecoderSaysThatIsNotSoRefusesItsFrame) {

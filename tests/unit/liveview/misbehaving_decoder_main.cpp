@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/liveview/shared/decoder_channel.h"
 #include "libs/liveview/confined/decoder_confinement.h"
 #include "libs/liveview/confined/decoder_process.h"
-#include "libs/liveview/shared/shared_picture.h"
 
 namespace {
 namespace ch = liveview::decoderchannel;
@@ -30,8 +30,8 @@ using liveview::FrameAtHand;
 
 // Answers the frame as a picture: red all over, or what `lie` makes of the answer.
 void AnswerPicture(const FrameAtHand& f, ch::DecodedMessage reply) {
-  if (f.buffer) {
-    const auto bytes = f.buffer->Writable();
+  {
+    const auto bytes = f.picture;
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
       bytes[i] = 0;         // blue
       bytes[i + 1] = 0;     // green
@@ -46,14 +46,76 @@ ch::DecodedMessage Truthful(const FrameAtHand& f) {
   ch::DecodedMessage reply;
   reply.serial = f.serial;
   reply.outcome = 1;  // a picture
-  reply.width = f.buffer ? static_cast<uint32_t>(f.buffer->width()) : 0;
-  reply.height = f.buffer ? static_cast<uint32_t>(f.buffer->height()) : 0;
+  reply.width = f.width;
+  reply.height = f.height;
   return reply;
 }
 
 // Got through: the program must never show this.
 bool GotThrough(const FrameAtHand& f) {
   AnswerPicture(f, Truthful(f));
+  return true;
+}
+
+// Memory the data limit does not count, taken by one road without end:
+// shared anonymous memory, every page of it; read-only private mappings whose every
+// read costs the kernel page tables and no data; such a mapping grown by
+// mremap. Past twice the process's bound it got through. Otherwise the
+// frame is answered as refused, and the mappings stay, so that the test
+// reads from the kernel what they cost while the process holds them, until
+// a frame "MISBEHAVE let-go" ends the process (a confined one may not unmap).
+std::vector<std::pair<void*, std::size_t>> held;
+
+// Reads one byte in every `stride` of the mapping.
+void Touch(const void* address, std::size_t bytes, std::size_t stride) {
+  const auto* p = static_cast<const volatile uint8_t*>(address);
+  for (std::size_t i = 0; i < bytes; i += stride) (void)p[i];
+}
+
+bool TakeMemoryOfAnotherKind(const FrameAtHand& f, const std::string& road) {
+  const int64_t aim = 2 * liveview::kDecoderMemoryBytes;
+  int64_t cost = 0;  // what the kernel holds for what was taken
+  if (road == "shared-memory") {
+    constexpr std::size_t kBlock = 16 << 20;
+    while (cost <= aim) {
+      // Populated by the kernel, not touched here: a sanitizer would shadow every write.
+      void* block = mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+      if (block == MAP_FAILED) break;
+      held.emplace_back(block, kBlock);
+      cost += kBlock;
+    }
+  } else if (road == "read-only-reads") {
+    // One read every 2 MiB, in small pages: each costs a page of page tables.
+    constexpr std::size_t kBlock = 64 << 20;
+    while (cost <= aim) {
+      void* block = mmap(nullptr, kBlock, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (block == MAP_FAILED) break;
+      held.emplace_back(block, kBlock);
+      madvise(block, kBlock, MADV_NOHUGEPAGE);
+      Touch(block, kBlock, 2 << 20);
+      cost += (kBlock / (2 << 20)) * 4096;
+    }
+  } else {
+    // The same reads, the mapping doubled a step at a time.
+    std::size_t bytes = 64 << 20;
+    void* mapping = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping != MAP_FAILED) {
+      madvise(mapping, bytes, MADV_NOHUGEPAGE);
+      Touch(mapping, bytes, 2 << 20);
+      cost = static_cast<int64_t>(bytes / (2 << 20)) * 4096;
+      while (cost <= aim) {
+        void* grown = mremap(mapping, bytes, 2 * bytes, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) break;
+        mapping = grown;
+        Touch(static_cast<uint8_t*>(mapping) + bytes, bytes, 2 << 20);
+        cost += static_cast<int64_t>(bytes / (2 << 20)) * 4096;
+        bytes *= 2;
+      }
+      held.emplace_back(mapping, bytes);
+    }
+  }
+  if (cost > aim) return GotThrough(f);
+  liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 2, 0, 0, 0, 0}));
   return true;
 }
 
@@ -108,6 +170,10 @@ bool Misbehave(const FrameAtHand& f) {
     for (void* block : taken) std::free(block);
     liveview::WriteAll(f.channel, ch::Encode(ch::DecodedMessage{f.serial, 2, 0, 0, 0, 0}));
     return true;
+  } else if (what == "shared-memory" || what == "read-only-reads" || what == "grown-by-mremap") {
+    return TakeMemoryOfAnotherKind(f, what);
+  } else if (what == "let-go") {
+    _exit(0);
   } else if (what == "loop") {
     volatile uint64_t turns = 0;
     for (;;) turns = turns + 1;
