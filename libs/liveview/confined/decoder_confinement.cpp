@@ -90,7 +90,7 @@ bool InstallFilter() {
     // Private anonymous memory where the kernel places it; nothing is
     // unmapped or moved (mremap, munmap): see the header.
     constexpr scmp_datum_t kKind = MAP_TYPE | MAP_ANONYMOUS | MAP_FIXED | MAP_FIXED_NOREPLACE | MAP_GROWSDOWN | MAP_HUGETLB;
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 3, SCMP_A0(SCMP_CMP_EQ, 0), notExecutable,
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 3, SCMP_A0(SCMP_CMP_EQ, 0, 0), notExecutable,
                                 SCMP_A3(SCMP_CMP_MASKED_EQ, kKind, MAP_PRIVATE | MAP_ANONYMOUS)) == 0;
   }
   // The frame's processor time, the C library's locks.
