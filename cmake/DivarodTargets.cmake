@@ -105,8 +105,10 @@ endfunction()
 function(divarod_test name)
   cmake_parse_arguments(A "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # A main of the test's own makes a testsupport::ApartFromTheUser first, as
+  # divarod_test_main's does (tests/support/apart_from_user.h).
   if(A_NO_GTEST_MAIN)
-    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_apart_from_user GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_test_main GTest::gtest GTest::gmock)
   endif()
