@@ -19,7 +19,8 @@ function(divarod_netns_test name)
   cmake_parse_arguments(A "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_NO_GTEST_MAIN)
-    target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_private_network GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_private_network divarod_apart_from_user
+                          GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_private_network divarod_test_main
                           GTest::gtest GTest::gmock)

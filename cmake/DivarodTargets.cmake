@@ -105,8 +105,10 @@ endfunction()
 function(divarod_test name)
   cmake_parse_arguments(A "NO_GTEST_MAIN" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # A main of the test's own makes a testsupport::ApartFromTheUser first, as
+  # divarod_test_main's does (tests/support/apart_from_user.h).
   if(A_NO_GTEST_MAIN)
-    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_apart_from_user GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} divarod_test_main GTest::gtest GTest::gmock)
   endif()
@@ -179,10 +181,13 @@ endfunction()
 # divarod_stage_data(SRC STAGED): the target divarod_staged_data puts the
 # shipped data folder SRC at STAGED at every build; the skin files are drawn
 # into the same folder (tools/skingen). Nothing else writes there: it is what
-# ships, which the program's copy is made from and the tests read.
+# ships, which the program's copy is made from and the tests read. The tests
+# may be reading it while a build runs, so a file is replaced only when it
+# changed, and then whole (cmake/stage_shipped_data.cmake).
 function(divarod_stage_data src staged)
   add_custom_target(divarod_staged_data ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${src}" "${staged}"
+    COMMAND ${CMAKE_COMMAND} "-DSOURCE=${src}" "-DDESTINATION=${staged}"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/stage_shipped_data.cmake"
     COMMENT "Staging the shipped data"
     VERBATIM)
 endfunction()

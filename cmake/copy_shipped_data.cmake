@@ -6,13 +6,15 @@
 # back. A file is copied when its copy is missing, or when the shipped file
 # differs from the one this step copied last time (a change in the source
 # tree reaches the build, and then replaces what the program wrote). MANIFEST
-# remembers, per file, the SHA-256 of the shipped file last copied.
+# remembers, per file, the SHA-256 of the shipped file last copied. A copy
+# replaces the file whole (replace_file.cmake): the program may be reading it.
 cmake_minimum_required(VERSION 3.25)
 foreach(name SOURCE DESTINATION MANIFEST)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "copy_shipped_data: ${name} is not given")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/replace_file.cmake")
 
 set(copied "")
 if(EXISTS "${MANIFEST}")
@@ -27,9 +29,7 @@ foreach(file IN LISTS files)
   set(entry "${hash}  ${file}")
   list(FIND copied "${entry}" known)
   if(known EQUAL -1 OR NOT EXISTS "${DESTINATION}/${file}")
-    get_filename_component(folder "${DESTINATION}/${file}" DIRECTORY)
-    file(MAKE_DIRECTORY "${folder}")
-    file(COPY_FILE "${SOURCE}/${file}" "${DESTINATION}/${file}")
+    divarod_replace_file("${SOURCE}/${file}" "${DESTINATION}/${file}")
   endif()
   string(APPEND manifest "${entry}\n")
 endforeach()

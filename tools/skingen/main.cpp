@@ -2,9 +2,10 @@
 // "Config File/Skin/" (window icon, page logo, help picture) into folder.
 // Run by the build; offscreen, so it needs no display.
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <cstdio>
 
 #include "tools/skingen/help_picture.h"
@@ -12,9 +13,18 @@
 #include "ui/framework/skins.h"
 
 namespace {
+// Written beside the file and renamed over it: the tests read these files,
+// and may do so while a build draws them again.
 bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+  QSaveFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  return image.save(&buffer, format) ? bytes : QByteArray();
 }
 }  // namespace
 
@@ -32,8 +42,10 @@ int main(int argc, char** argv) {
   }
   const QString base = QDir(folder).absolutePath() + "/";
   bool ok = WriteFile(base + "Logo.ico", skingen::IconFile({skins::Emblem(16), skins::Emblem(32), skins::Emblem(48)}));
-  ok = skins::Emblem(40).save(base + "Pagelogo.png", "PNG") && ok;
-  ok = skingen::HelpPicture().convertToFormat(QImage::Format_RGB888).save(base + "Help.bmp", "BMP") && ok;
+  const QByteArray pageLogo = Encoded(skins::Emblem(40), "PNG");
+  ok = !pageLogo.isEmpty() && WriteFile(base + "Pagelogo.png", pageLogo) && ok;
+  const QByteArray help = Encoded(skingen::HelpPicture().convertToFormat(QImage::Format_RGB888), "BMP");
+  ok = !help.isEmpty() && WriteFile(base + "Help.bmp", help) && ok;
   if (!ok) {
     std::fprintf(stderr, "divarod_skingen: could not write the skin files into %s\n", argv[1]);
     return 1;

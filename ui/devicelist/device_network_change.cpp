@@ -23,7 +23,7 @@ void CDlgDevInfo::ModifyDeviceNetwork(int row) {
   request.capabilities = record->capabilities & 0xFF;
   if (dialog.DoModal() != CDlgModifyNetworkNew::kResultModified) return;
 
-  lanconfig::LanConfigChannel channel(lanEndpoints);
+  lanconfig::LanConfigChannel channel(lanEndpoints, lanSockets ? *lanSockets : lanconfig::PosixSockets());
   const bool authenticated = dialog.useAuthenticatedDatagram != 0;
   const int result = authenticated ? channel.ModifyNetworkByBroadcastV3(request)
                                    : channel.ModifyNetworkByBroadcastV2(request);

@@ -26,6 +26,7 @@
 
 #include "core/device/device_record.h"
 #include "core/lanconfig/lan_endpoints.h"
+#include "core/lanconfig/socket_system.h"
 #include "ui/controls/color_list.h"
 #include "ui/controls/skin_button.h"
 #include "ui/devicelist/device_list_host.h"
@@ -161,8 +162,10 @@ class CDlgDevInfo : public QWidget, public pm::MessageReceiver {
   int shownColumns = 0x23FF;
 
   // Where the network change's datagrams go: the protocol's broadcast
-  // addresses and ports; tests point them at loopback.
+  // addresses and ports; tests point them at loopback, and hand the change
+  // a socket layer of their own that keeps its reply port theirs.
   lanconfig::LanEndpoints lanEndpoints;
+  lanconfig::SocketSystem* lanSockets = nullptr;  // none: the POSIX calls
 
   // Colours (0x00BBGGRR).
   static constexpr unsigned kTextColour = 0x000000;

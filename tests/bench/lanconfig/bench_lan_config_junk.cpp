@@ -18,6 +18,7 @@
 
 #include "core/lanconfig/lan_config_channel.h"
 #include "tests/support/checked_benchmark_main.h"
+#include "tests/unit/lanconfig/held_reply_port.h"
 #include "tests/unit/lanconfig/lan_test_parts.h"
 #include "tools/lanresponder/lan_responder.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using lanconfig::testing::ChangeRequest;
-using lanconfig::testing::FreeLoopbackUdpPort;
 int failedRuns = 0;
 
 // 8-byte junk to 127.0.0.1:port, `perSecond` evenly spaced, until destroyed.
@@ -63,7 +63,16 @@ class JunkSender {
 void BM_AuthenticatedChangeUnderJunk(benchmark::State& state) {
   const int junkPerSecond = static_cast<int>(state.range(0));
   const auto delayMs = static_cast<uint32_t>(state.range(1));
-  const uint16_t receivePort = FreeLoopbackUdpPort();
+  // The reply port stays this benchmark's between its exchanges: its junk
+  // must never reach a socket of another program (a test suite running beside
+  // it) that the system gave the port to meanwhile.
+  lanconfig::testing::HeldReplyPort replyPort;
+  if (!replyPort.held()) {
+    state.SkipWithError("no loopback port for the replies");
+    ++failedRuns;
+    return;
+  }
+  const uint16_t receivePort = replyPort.port();
   lanresponder::ResponderEndpoints device;
   device.bindIp = "127.0.0.1";
   device.listenPort = 0;
@@ -90,7 +99,7 @@ void BM_AuthenticatedChangeUnderJunk(benchmark::State& state) {
   int runs = 0, confirmed = 0, worst = 1;
   double totalMs = 0;
   for (auto _ : state) {
-    lanconfig::LanConfigChannel channel(program);
+    lanconfig::LanConfigChannel channel(program, replyPort);
     const auto start = Clock::now();
     const int result = channel.ModifyNetworkByBroadcastV3(ChangeRequest());
     totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -23,6 +23,7 @@
 #include "app/divarod_app.h"
 #include "core/ini/private_profile.h"
 #include "core/language/language.h"
+#include "tests/support/apart_from_user.h"
 #include "tests/support/shipped_data.h"
 #include "tests/ui/sweep/shown_texts.h"
 #include "tests/ui/sweep/window_catalogue.h"
@@ -204,6 +205,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return Drive(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 0);
   }
+  // The tests themselves run apart from the user's files; the program or
+  // dialog a case starts as a child above inherits that.
+  const testsupport::ApartFromTheUser apart;
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #include "app/qt_translations.h"
+#include "tests/support/apart_from_user.h"
 #include "ui/framework/save_file_dialog.h"
 
 namespace {
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return RunChild(argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   }
+  // The tests themselves run apart from the user's files; the program or
+  // dialog a case starts as a child above inherits that.
+  const testsupport::ApartFromTheUser apart;
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -22,6 +22,7 @@
 
 #include "app/device_library_setup.h"
 #include "app/divarod_app.h"
+#include "tests/support/apart_from_user.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/shipped_data.h"
 #include "ui/framework/modal_seam.h"
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return Drive();
   }
+  // The tests themselves run apart from the user's files; the program or
+  // dialog a case starts as a child above inherits that.
+  const testsupport::ApartFromTheUser apart;
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

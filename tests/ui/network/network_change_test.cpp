@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "tests/ui/devinfo/device_page_fixture.h"
+#include "tests/unit/lanconfig/held_reply_port.h"
 #include "tests/unit/lanconfig/lan_test_parts.h"
 #include "tools/lanresponder/lan_responder.h"
 #include "ui/devicelist/dlg_modify_network_new.h"
@@ -16,7 +17,7 @@
 namespace devlist_test {
 namespace {
 
-using lanconfig::testing::FreeLoopbackUdpPort;
+using lanconfig::testing::CanBindUdp;
 
 constexpr const char* kAuthMac = "00:12:34:56:78:01";
 constexpr const char* kPlainMac = "00:12:34:56:78:02";
@@ -25,7 +26,8 @@ class NetworkChange : public DevicePageTest {
  protected:
   void SetUp() override {
     DevicePageTest::SetUp();
-    const uint16_t receivePort = FreeLoopbackUdpPort();
+    ASSERT_TRUE(replyPort.held()) << "no loopback port for the replies";
+    const uint16_t receivePort = replyPort.port();
     lanresponder::ResponderEndpoints e;
     e.bindIp = "127.0.0.1";
     e.listenPort = 0;
@@ -44,6 +46,7 @@ class NetworkChange : public DevicePageTest {
     ASSERT_TRUE(responder->Start(&error)) << error;
     page->lanEndpoints.targetPort = responder->ListenPort();
     page->lanEndpoints.receivePort = receivePort;
+    page->lanSockets = &replyPort;
 
     DeviceRecord auth = MakeDevice(kAuthMac, "192.168.1.10");
     auth.capabilities = 0x09;
@@ -75,6 +78,9 @@ class NetworkChange : public DevicePageTest {
     return -1;
   }
 
+  // The reply port, this test's own between changes too (another socket on
+  // the machine given it would take the device's answers).
+  lanconfig::testing::HeldReplyPort replyPort;
   std::unique_ptr<lanresponder::LanResponder> responder;
   QString newIp = "10.20.30.40";
   QString adminPassword = "admin-pass";
@@ -99,6 +105,19 @@ TEST_F(NetworkChange, AuthenticatedChangeReaddressesTheDeviceAndRetiresItsLogin)
   EXPECT_EQ(responder->Device(kAuthMac)->network.ip, "10.20.30.40");
   EXPECT_EQ(responder->Device(kAuthMac)->network.dns1, "1.1.1.1");
   EXPECT_EQ(Main().deviceMap.count(kAuthMac), 1u);  // still under its MAC
+}
+
+// The reply port stays this test's between two changes: no other socket on
+// the machine, on loopback or on every address, can be given it meanwhile.
+TEST_F(NetworkChange, ReplyPortStaysTheTestsOwnBetweenChanges) {
+  const int row = RowOf(kPlainMac);
+  page->ModifyDeviceNetwork(row);
+  for (const char* ip : {"127.0.0.1", "0.0.0.0"})
+    EXPECT_FALSE(CanBindUdp(ip, page->lanEndpoints.receivePort)) << ip << " was free to take";
+  newIp = "10.20.30.41";
+  page->ModifyDeviceNetwork(row);
+  EXPECT_EQ(Shown(), QStringList({"info.operate_success", "info.operate_success"}));
+  EXPECT_EQ(page->RecordAt(row)->ip, "10.20.30.41");
 }
 
 TEST_F(NetworkChange, PlainChangeKeepsDnsAndDhcp) {

@@ -167,14 +167,13 @@ TEST_F(AuthenticatedChange, PasswordLongerThanItsFieldIsRefusedBeforeSending) {
 
 class TakenReceivePort : public LoopbackLan {};
 
+// Another socket has the reply port (here the test's own placeholder, which a
+// channel over the plain POSIX calls cannot take it from): opening fails at
+// the receive bind, closes what it opened and nothing is sent. Once the port
+// can be had, the same endpoints open.
 TEST_F(TakenReceivePort, OpenFailsAtTheReceiveBindAndTheExchangeFails) {
   StartResponder();
-  const int other = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(receivePort_);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_TRUE(replyPort_.held());
 
   LanConfigChannel channel(Endpoints());
   EXPECT_EQ(channel.OpenConfigSockets(), kReceiveBindFailed);
@@ -184,11 +183,24 @@ TEST_F(TakenReceivePort, OpenFailsAtTheReceiveBindAndTheExchangeFails) {
   EXPECT_FALSE(channel.SocketsOpen());
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(responder_->Heard().empty()) << "nothing is sent without the pair";
-  close(other);
 
-  EXPECT_EQ(channel.OpenConfigSockets(), kOpened);
-  channel.CloseConfigSockets();
-  EXPECT_TRUE(CanBindUdp("127.0.0.1", receivePort_));
+  LanConfigChannel freed(Endpoints(), replyPort_);
+  EXPECT_EQ(freed.OpenConfigSockets(), kOpened);
+  freed.CloseConfigSockets();
+  EXPECT_TRUE(replyPort_.held());
+}
+
+// The reply port is the test's from its start to its end, between exchanges
+// too: no other socket on the machine, on loopback or on every address, can
+// be given it meanwhile (and then take the device's answers, or keep the next
+// exchange from binding it).
+TEST_F(PlainChange, ReplyPortStaysTheTestsOwnBeforeAndBetweenExchanges) {
+  StartResponder();
+  for (const char* moment : {"before", "between"}) {
+    for (const char* ip : {"127.0.0.1", "0.0.0.0"})
+      EXPECT_FALSE(CanBindUdp(ip, receivePort_)) << ip << ":" << receivePort_ << " was free to take " << moment;
+    EXPECT_EQ(RunV2(ChangeRequest()), kSuccess) << moment;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the LAN tests and the LAN benchmark share, without a test framework:
-// a free loopback port, the change a test asks for and the device that takes it.
+// whether a loopback port is free, the change a test asks for and the device
+// that takes it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,17 +15,16 @@
 
 namespace lanconfig::testing {
 
-// A UDP port on 127.0.0.1 that was free a moment ago.
-inline uint16_t FreeLoopbackUdpPort() {
+// Whether a UDP socket can bind ip:port now, without address reuse.
+inline bool CanBindUdp(const char* ip, uint16_t port) {
   const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, ip, &a.sin_addr);
+  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   close(fd);
-  return ntohs(a.sin_port);
+  return ok;
 }
 
 inline constexpr const char* kMac = "00:1A:2B:3C:4D:5E";

@@ -1,6 +1,12 @@
 #pragma once
 // A program-side channel and a LanResponder wired together on loopback with
 // free ports, so the exchanges run for real without leaving this machine.
+// Every port the fixture names stays its own for the whole test: the reply
+// port is held between exchanges (held_reply_port.h) and a test without a
+// responder sends to a socket of its own. A port that was merely free when
+// the test began could be handed to any other socket on the machine in the
+// meantime (another suite's, a benchmark's), which would then take this
+// test's datagrams, or keep the channel from binding its reply port.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,27 +21,18 @@
 
 #include "core/device/device_record.h"
 #include "core/lanconfig/lan_config_channel.h"
+#include "tests/unit/lanconfig/held_reply_port.h"
 #include "tests/unit/lanconfig/lan_test_parts.h"
 #include "tools/lanresponder/lan_responder.h"
 
 namespace lanconfig::testing {
 
-// Whether a UDP socket can bind ip:port now, without address reuse: the
-// proof that an exchange left nothing bound behind.
-inline bool CanBindUdp(const char* ip, uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  inet_pton(AF_INET, ip, &a.sin_addr);
-  const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return ok;
-}
-
 class LoopbackLan : public ::testing::Test {
  protected:
-  void SetUp() override { receivePort_ = FreeLoopbackUdpPort(); }
+  void SetUp() override {
+    ASSERT_TRUE(replyPort_.held()) << "no loopback port for the replies";
+    receivePort_ = replyPort_.port();
+  }
 
   // Starts the responder; call after adding devices.
   void StartResponder() {
@@ -55,7 +52,7 @@ class LoopbackLan : public ::testing::Test {
     e.sendBindIp = "127.0.0.1";
     e.sendBindPort = 0;
     e.targetIp = "127.0.0.1";
-    e.targetPort = responder_ ? responder_->ListenPort() : FreeLoopbackUdpPort();
+    e.targetPort = responder_ ? responder_->ListenPort() : sink_.port();
     e.receiveBindIp = "127.0.0.1";
     e.receivePort = receivePort_;
     return e;
@@ -67,7 +64,7 @@ class LoopbackLan : public ::testing::Test {
   // so a measure by another clock could read N - 1 for a window kept exactly.
   template <typename Exchange>
   int Timed(Exchange exchange, TickSource tick = SteadyTickMs) {
-    LanConfigChannel channel(Endpoints(), PosixSockets(), tick);
+    LanConfigChannel channel(Endpoints(), replyPort_, tick);
     const uint32_t start = tick();
     const int result = exchange(channel);
     elapsedMs_ = TicksSince(start, tick());
@@ -81,14 +78,20 @@ class LoopbackLan : public ::testing::Test {
     return Timed([&](LanConfigChannel& c) { return c.ModifyNetworkByBroadcastV3(r); }, std::move(tick));
   }
 
-  // The pair is closed: its ports can be bound again without reuse.
+  // The pair is closed: the reply port came back to the placeholder, which
+  // takes it only once the channel's socket on it is closed.
   void ExpectPairClosed() const {
     EXPECT_FALSE(socketsLeftOpen_);
-    EXPECT_TRUE(CanBindUdp("127.0.0.1", receivePort_)) << "receive port still bound";
+    EXPECT_TRUE(replyPort_.held()) << "receive port still bound";
   }
 
   size_t Heard(lanresponder::DatagramKind kind) const { return responder_->CountHeard(kind); }
 
+  // The reply port, the test's own between exchanges; channels that are to
+  // get it go through it as their socket layer.
+  HeldReplyPort replyPort_;
+  // Where a test without a responder sends: a port that only this test holds.
+  HeldReplyPort sink_;
   std::vector<lanresponder::SimulatedDevice> devices_{Device()};
   std::unique_ptr<lanresponder::LanResponder> responder_;
   uint16_t receivePort_ = 0;

@@ -11,10 +11,12 @@
 namespace lanconfig::testing {
 namespace {
 
-// Real sockets, with one chosen call made to fail; keeps count of the
-// descriptors it handed out and that were closed.
+// Real sockets (through `next`, the fixture's held reply port), with one
+// chosen call made to fail; keeps count of the descriptors it handed out and
+// that were closed.
 class FailingSockets final : public SocketSystem {
  public:
+  explicit FailingSockets(SocketSystem& next) : next_(next) {}
   enum class Step { kNone, kSocket1, kReuse, kBroadcast, kBind1, kSocket2, kBind2, kNonBlocking };
   Step failAt = Step::kNone;
   int failSendNumber = 0;  // 1-based send to fail; 0 none
@@ -24,38 +26,39 @@ class FailingSockets final : public SocketSystem {
   int Socket(int domain, int type, int protocol) override {
     ++sockets_;
     if ((failAt == Step::kSocket1 && sockets_ == 1) || (failAt == Step::kSocket2 && sockets_ == 2)) return -1;
-    const int fd = PosixSockets().Socket(domain, type, protocol);
+    const int fd = next_.Socket(domain, type, protocol);
     if (fd >= 0) open.insert(fd);
     return fd;
   }
   int SetSockOpt(int fd, int level, int name, const void* value, socklen_t length) override {
     if (failAt == Step::kReuse && name == SO_REUSEADDR) return -1;
     if (failAt == Step::kBroadcast && name == SO_BROADCAST) return -1;
-    return PosixSockets().SetSockOpt(fd, level, name, value, length);
+    return next_.SetSockOpt(fd, level, name, value, length);
   }
   int Bind(int fd, const sockaddr* address, socklen_t length) override {
     ++binds_;
     if ((failAt == Step::kBind1 && binds_ == 1) || (failAt == Step::kBind2 && binds_ == 2)) return -1;
-    return PosixSockets().Bind(fd, address, length);
+    return next_.Bind(fd, address, length);
   }
   int SetNonBlocking(int fd) override {
     if (failAt == Step::kNonBlocking) return -1;
-    return PosixSockets().SetNonBlocking(fd);
+    return next_.SetNonBlocking(fd);
   }
   ssize_t SendTo(int fd, const void* data, size_t size, const sockaddr* to, socklen_t length) override {
     if (++sends == failSendNumber) return -1;
-    return PosixSockets().SendTo(fd, data, size, to, length);
+    return next_.SendTo(fd, data, size, to, length);
   }
   ssize_t ReceiveFrom(int fd, void* buffer, size_t size, sockaddr* from, socklen_t* length) override {
-    return PosixSockets().ReceiveFrom(fd, buffer, size, from, length);
+    return next_.ReceiveFrom(fd, buffer, size, from, length);
   }
   int Close(int fd) override {
     open.erase(fd);
-    return PosixSockets().Close(fd);
+    return next_.Close(fd);
   }
   void Reset() { sockets_ = binds_ = sends = 0; }
 
  private:
+  SocketSystem& next_;
   int sockets_ = 0;
   int binds_ = 0;
 };
@@ -71,7 +74,7 @@ TEST_F(OpenConfigSockets, EachFailedStepHasItsCodeAndClosesWhatWasOpened) {
       {Step::kNonBlocking, kNonBlockingFailed}, {Step::kNone, kOpened},
   };
   for (const auto& c : cases) {
-    FailingSockets sockets;
+    FailingSockets sockets(replyPort_);
     sockets.failAt = c.step;
     LanConfigChannel channel(Endpoints(), sockets);
     EXPECT_EQ(channel.OpenConfigSockets(), c.code);
@@ -92,7 +95,7 @@ TEST_F(OpenConfigSockets, EachFailedStepHasItsCodeAndClosesWhatWasOpened) {
 }
 
 TEST_F(OpenConfigSockets, OpeningAgainClosesThePairLeftOpen) {
-  FailingSockets sockets;
+  FailingSockets sockets(replyPort_);
   LanConfigChannel channel(Endpoints(), sockets);
   ASSERT_EQ(channel.OpenConfigSockets(), kOpened);
   const std::set<int> first = sockets.open;
@@ -110,7 +113,7 @@ TEST_F(OpenConfigSockets, SendFailuresEndTheExchangesWithTheirCodes) {
       {"authenticated change", true, 1, kFirstSendFailed},
   };
   for (const auto& c : cases) {
-    FailingSockets sockets;
+    FailingSockets sockets(replyPort_);
     sockets.failSendNumber = c.failSend;
     LanConfigChannel channel(Endpoints(), sockets);
     const DeviceRecord request = ChangeRequest();
@@ -124,7 +127,7 @@ TEST_F(OpenConfigSockets, SendFailuresEndTheExchangesWithTheirCodes) {
 TEST_F(OpenConfigSockets, RepeatedProbeThatCannotBeSentFails) {
   devices_[0].misbehaviour.silent = true;
   StartResponder();
-  FailingSockets sockets;
+  FailingSockets sockets(replyPort_);
   sockets.failSendNumber = 2;
   LanConfigChannel channel(Endpoints(), sockets);
   const auto start = std::chrono::steady_clock::now();
