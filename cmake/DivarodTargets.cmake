@@ -178,6 +178,21 @@ function(divarod_benchmark name)
   file(APPEND "${DIVAROD_BENCH_LIST}" "${name}\n")
 endfunction()
 
+# divarod_copy_beside_tests(TARGET): after each link, TARGET's program is put
+# into build/<flavour>/test-bin/ too, where the tests and benchmarks find it
+# beside themselves as the program finds it beside itself. A suite may be
+# running that copy while a build links a new one: it is replaced whole
+# (place_file.cmake), never rewritten in place, which a running program's
+# file refuses ("Text file busy") and a program starting meanwhile would read
+# cut short.
+function(divarod_copy_beside_tests target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DSOURCE=$<TARGET_FILE:${target}>"
+            "-DDESTINATION=${CMAKE_BINARY_DIR}/test-bin/$<TARGET_FILE_NAME:${target}>"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/place_file.cmake"
+    VERBATIM)
+endfunction()
+
 # divarod_stage_data(SRC STAGED): the target divarod_staged_data puts the
 # shipped data folder SRC at STAGED at every build; the skin files are drawn
 # into the same folder (tools/skingen). Nothing else writes there: it is what
