@@ -1,6 +1,9 @@
 // divarod-devsim as its own process with the demo fleet, reached through the
 // device library over loopback.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -86,6 +89,28 @@ TEST_F(DemoFleet, LoginAndVersionQueryOnADemoDevice) {
 }
 
 TEST_F(DemoFleet, EndsCleanlyOnTerm) { EXPECT_EQ(sim.Stop(), 0); }
+
+// A simulator ends with the thread that started it, and so with a test that
+// is killed (by a timeout, or a person): none is left streaming beside the
+// next suite. Its end is looked at without reaping it, which Stop does.
+TEST(DevsimProcessLife, ASimulatorEndsWithTheThreadThatStartedIt) {
+  simtest::DevsimProcess sim;
+  bool started = false;
+  std::thread starter([&] {
+    started = sim.StartOnLoopbackRange(DEVSIM_BIN, [](const testsupport::LoopbackRange& r) {
+      return std::vector<std::string>{"--fleet", DEMO_FLEET, r.DevsimOption(), "--discovery", "127.0.0.1:0"};
+    });
+  });
+  starter.join();
+  ASSERT_TRUE(started) << sim.output;
+  bool ended = false;
+  for (int i = 0; i < 250 && !ended; ++i) {
+    siginfo_t info{};
+    ended = ::waitid(P_PID, static_cast<id_t>(sim.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended);
+}
 
 TEST(DevsimCommandLine, RefusesBadInvocations) {
   // Names of this process's own: the same case of another build's suite may run at the same time.

@@ -1,12 +1,14 @@
 #pragma once
 // Starts divarod-devsim as a separate process, waits for its ready line and
-// stops it again: the simulator as a user meets it. Outside a private
+// stops it again: the simulator as a user meets it. It ends with the thread
+// that started it, if not before. Outside a private
 // network namespace its devices go on a loopback range of the test's own
 // (StartOnLoopbackRange).
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +124,8 @@ class DevsimProcess {
     if (fd_ >= 0) ::close(fd_);
   }
 
+  pid_t pid() const { return pid_; }
+
   std::vector<devicelink::Endpoint> discovery;
   std::string output;
   std::optional<testsupport::LoopbackRange> range;  // after StartOnLoopbackRange
@@ -132,8 +136,13 @@ class DevsimProcess {
   static pid_t Spawn(const std::string& binary, std::vector<std::string>& args, int& readFd) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // It ends with the test that started it, however that ends (a
+      // timeout's kill included): a simulator left behind would go on
+      // streaming to nobody, beside the next suite and its measurements.
+      if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
       ::dup2(out[1], 1);
       ::dup2(out[1], 2);
       std::vector<char*> argv;
