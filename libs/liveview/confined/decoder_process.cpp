@@ -98,14 +98,12 @@ int RunDecoderProcess(int argc, char** argv, const DecoderProcessHooks& hooks) {
     if (hooks.beforeDecode &&
         hooks.beforeDecode({frame, request->serial, channel, picture, request->width, request->height}))
       continue;
-    const auto decoded = picture.empty()
-                             ? decoder->Decode(frame, 0, 0)
-                             : decoder->DecodeInto(frame, static_cast<int>(request->width),
-                                                   static_cast<int>(request->height), picture);
+    const auto decoded =
+        decoder->Decode(frame, static_cast<int>(request->width), static_cast<int>(request->height), picture);
     ch::DecodedMessage reply;
     reply.serial = request->serial;
     reply.outcome = decoded.outcome;
-    if (decoded.outcome == DecodedPicture::kPicture) {
+    if (decoded.outcome == DecodedFrame::kPicture) {
       reply.width = request->width;
       reply.height = request->height;
     }

@@ -41,7 +41,6 @@ struct H264Decoder::Impl {
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   PictureScaler scaler;
-  std::span<uint8_t> into;  // where DecodeInto wants the picture
   std::vector<uint8_t> padded;
 
   ~Impl() {
@@ -95,9 +94,9 @@ struct H264Decoder::Impl {
     return sent >= 0;
   }
 
-  // Every picture the unit completed, cropped; the last one scaled into
-  // `out`. False when one is larger than the limits allow.
-  bool Receive(int width, int height, DecodedPicture& out) {
+  // Every picture the unit completed, cropped and scaled into `into` (the
+  // last one stays there). False when one is larger than the limits allow.
+  bool Receive(int width, int height, std::span<uint8_t> into, DecodedFrame& out) {
     while (avcodec_receive_frame(context, frame) == 0) {
       if (!watch.Crop(*frame)) {
         av_frame_unref(frame);
@@ -109,12 +108,7 @@ struct H264Decoder::Impl {
         av_frame_unref(frame);
         return false;
       }
-      if (!into.empty()) {
-        if (scaler.ScaleInto(*frame, width, height, into)) out.outcome = DecodedPicture::kPicture;
-      } else if (QImage image = scaler.Scale(*frame, width, height); !image.isNull()) {
-        out.outcome = DecodedPicture::kPicture;
-        out.picture = std::move(image);
-      }
+      if (!into.empty() && scaler.ScaleInto(*frame, width, height, into)) out.outcome = DecodedFrame::kPicture;
       av_frame_unref(frame);
     }
     return true;
@@ -137,58 +131,49 @@ std::unique_ptr<H264Decoder> H264Decoder::Create(const PictureLimits& limits, st
 
 int64_t H264Decoder::peakHeldBytes() const { return impl_->watch.peakHeldBytes(); }
 
-DecodedPicture H264Decoder::DecodeInto(std::span<const uint8_t> frame, int width, int height,
-                                       std::span<uint8_t> into) {
-  impl_->into = into;
-  DecodedPicture out = Decode(frame, width, height);
-  impl_->into = {};
-  return out;
-}
-
-DecodedPicture H264Decoder::Decode(std::span<const uint8_t> frame, int width, int height,
-                                   const std::atomic<bool>* stop) {
+DecodedFrame H264Decoder::Decode(std::span<const uint8_t> frame, int width, int height, std::span<uint8_t> into,
+                                 const std::atomic<bool>* stop) {
   Impl& d = *impl_;
   const int64_t started = ThreadCpuUs();
-  DecodedPicture out;
+  DecodedFrame out;
   auto done = [&] {
     out.workUs = ThreadCpuUs() - started;
     return std::move(out);
   };
   // Refused, or ended by a stop: whatever the decoder took of the frame goes.
-  auto abandon = [&](DecodedPicture::Outcome outcome) {
+  auto abandon = [&](DecodedFrame::Outcome outcome) {
     out.outcome = outcome;
-    out.picture = QImage();
     d.Reset();
     return done();
   };
   if (!d.context) d.Reset();  // a decoder that could not be made again
   if (!d.context) return done();
   const FrameForDecoder read = d.reader.Read(frame);
-  if (!read.accepted) return abandon(DecodedPicture::kRefused);
+  if (!read.accepted) return abandon(DecodedFrame::kRefused);
   const auto& sequence = read.sequence;
   const int64_t lineBudget =
       sequence ? int64_t{kMaxDecodePassesPerPicture} * sequence->codedHeight() * read.pictures : 0;
   if (sequence) d.watch.CropNewPictures(sequence->crop);
   d.watch.StartCounting();
   for (const auto& unit : read.units) {
-    if (stop && stop->load()) return abandon(DecodedPicture::kNothing);
+    if (stop && stop->load()) return abandon(DecodedFrame::kNothing);
     // A unit the decoder turns away (it says why through the log) leaves a
     // picture it cannot finish.
     const bool sent = d.Send(unit);
-    const bool allowed = d.Receive(width, height, out);
-    if (!sent || !allowed || d.watch.TakeRefusal()) return abandon(DecodedPicture::kRefused);
+    const bool allowed = d.Receive(width, height, into, out);
+    if (!sent || !allowed || d.watch.TakeRefusal()) return abandon(DecodedFrame::kRefused);
     if (d.watch.linesDecoded() > lineBudget || ThreadCpuUs() - started > d.workBudgetUs)
-      return abandon(DecodedPicture::kRefused);
+      return abandon(DecodedFrame::kRefused);
   }
   if (read.pictures == 0) return done();
   // Fed one unit at a time, libavcodec ends a picture only once its last
   // rows are decoded: one left unfinished would stop it for good.
-  if (d.watch.picturesCompleted() < read.pictures) return abandon(DecodedPicture::kRefused);
+  if (d.watch.picturesCompleted() < read.pictures) return abandon(DecodedFrame::kRefused);
   // The decoder took the sequence the reader read, and the sequence still
   // fits with the reorder depth libavcodec inferred from the pictures' order.
   if (d.context->coded_width != sequence->codedWidth() || d.context->coded_height != sequence->codedHeight())
-    return abandon(DecodedPicture::kRefused);
-  if (!d.reader.Fits(*sequence, d.context->has_b_frames)) return abandon(DecodedPicture::kRefused);
+    return abandon(DecodedFrame::kRefused);
+  if (!d.reader.Fits(*sequence, d.context->has_b_frames)) return abandon(DecodedFrame::kRefused);
   return done();
 }
 

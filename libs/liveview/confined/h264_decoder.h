@@ -1,6 +1,7 @@
 #pragma once
 // Decodes a device's H.264 frames (libavcodec) and scales each picture to
-// the size the view draws at (libswscale), ready to paint.
+// the size the view draws at (libswscale), into a buffer the caller gives,
+// ready to paint.
 //
 // What the decoder is given, and how much it may hold and do, is the
 // program's to decide, not the device's:
@@ -23,8 +24,6 @@
 #include <memory>
 #include <span>
 
-#include <QImage>
-
 #include "libs/liveview/confined/picture_limits.h"
 
 namespace liveview {
@@ -45,14 +44,13 @@ inline constexpr std::chrono::milliseconds kFrameWorkBudget{1000};
 inline constexpr std::chrono::milliseconds kFrameWorkBudget{1000};
 #endif
 
-struct DecodedPicture {
+struct DecodedFrame {
   enum Outcome {
     kNothing,   // a frame that shows nothing yet, or a decode a stop ended
-    kPicture,   // `picture` holds it, scaled
+    kPicture,   // its picture is converted, scaled
     kRefused,   // broke the stream's limits: decoded not at all, or not to its end
   };
   Outcome outcome = kNothing;
-  QImage picture;
   int64_t workUs = 0;  // the thread's processor time the frame took
 };
 
@@ -63,15 +61,13 @@ class H264Decoder {
   // of the thread's time one frame may take.
   static std::unique_ptr<H264Decoder> Create(const PictureLimits& limits,
                                              std::chrono::microseconds workBudget = kFrameWorkBudget);
-  // One stream frame in; the picture it completes, scaled to width x height.
-  // `stop`, where given, is looked at between the frame's units: once it
-  // holds, the decode ends there and gives nothing.
-  DecodedPicture Decode(std::span<const uint8_t> frame, int width, int height,
-                        const std::atomic<bool>* stop = nullptr);
-  // The same, the picture converted into `into` (PictureScaler's layout for
-  // width x height) instead of a picture of its own: kPicture then says
-  // `into` holds it.
-  DecodedPicture DecodeInto(std::span<const uint8_t> frame, int width, int height, std::span<uint8_t> into);
+  // One stream frame in; the picture it completes scaled to width x height
+  // into `into` (PictureScaler's layout for that size), where kPicture then
+  // says it lies. Empty `into`, or no size: nothing is converted. `stop`,
+  // where given, is looked at between the frame's units: once it holds, the
+  // decode ends there and gives nothing.
+  DecodedFrame Decode(std::span<const uint8_t> frame, int width, int height, std::span<uint8_t> into,
+                      const std::atomic<bool>* stop = nullptr);
   // The most the pictures held took at once since the decoder was made (measurements, tests).
   int64_t peakHeldBytes() const;
 

@@ -1,7 +1,5 @@
 #include "libs/liveview/confined/picture_scaler.h"
 
-#include <cstdlib>
-
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -13,23 +11,21 @@ namespace {
 // The widest store of any of libswscale's converters (a 512-bit register),
 // and the block their width is rounded up to, well past their own (8 or 16
 // pixels).
-constexpr qsizetype kBlockBytes = 64;
-constexpr qsizetype kRoundedPixels = 32;
-constexpr qsizetype kBytesPerPixel = 4;
-
-void FreeBuffer(void* buffer) { std::free(buffer); }
+constexpr std::ptrdiff_t kBlockBytes = 64;
+constexpr std::ptrdiff_t kRoundedPixels = 32;
+constexpr std::ptrdiff_t kBytesPerPixel = 4;
 
 }  // namespace
 
 PictureScaler::~PictureScaler() { sws_freeContext(scaler_); }
 
-qsizetype PictureScaler::RowBytes(int width) {
+std::ptrdiff_t PictureScaler::RowBytes(int width) {
   return (width + kRoundedPixels - 1) / kRoundedPixels * kRoundedPixels * kBytesPerPixel + kBlockBytes;
 }
 
-qsizetype PictureScaler::BufferBytes(int width, int height) {
+std::ptrdiff_t PictureScaler::BufferBytes(int width, int height) {
   // A row's slack after the last row.
-  return RowBytes(width) * (static_cast<qsizetype>(height) + 1);
+  return RowBytes(width) * (static_cast<std::ptrdiff_t>(height) + 1);
 }
 
 bool PictureScaler::ScaleInto(const AVFrame& picture, int width, int height, std::span<uint8_t> buffer) {
@@ -40,20 +36,6 @@ bool PictureScaler::ScaleInto(const AVFrame& picture, int width, int height, std
   uint8_t* planes[4] = {buffer.data(), nullptr, nullptr, nullptr};
   const int strides[4] = {static_cast<int>(RowBytes(width)), 0, 0, 0};
   return sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, planes, strides) == height;
-}
-
-QImage PictureScaler::Scale(const AVFrame& picture, int width, int height) {
-  if (width <= 0 || height <= 0) return QImage();
-  const qsizetype stride = RowBytes(width);
-  const auto bytes = static_cast<std::size_t>(BufferBytes(width, height));
-  auto* buffer = static_cast<uchar*>(std::aligned_alloc(kBlockBytes, bytes));
-  if (!buffer) return QImage();
-  if (!ScaleInto(picture, width, height, {buffer, bytes})) {
-    std::free(buffer);
-    return QImage();
-  }
-  // BGRA bytes in memory; the buffer goes with the last copy of the picture.
-  return QImage(buffer, width, height, stride, QImage::Format_RGB32, &FreeBuffer, buffer);
 }
 
 }  // namespace liveview

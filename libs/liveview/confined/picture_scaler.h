@@ -10,12 +10,11 @@
 // So the rows here are the width rounded up well past the widest block and
 // a block more, with a row's slack after the last: no converter narrows, and
 // whatever it writes beyond the width stays inside the buffer. The picture
-// handed out is width x height over it, every pixel of it converted.
+// shown is width x height over it, every pixel of it converted.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include <QImage>
 
 extern "C" {
 struct AVFrame;
@@ -31,17 +30,16 @@ class PictureScaler {
   PictureScaler& operator=(const PictureScaler&) = delete;
   ~PictureScaler();
 
-  // The picture scaled to width x height (Format_RGB32); a null image when
-  // libswscale cannot convert it or memory runs out.
-  QImage Scale(const AVFrame& picture, int width, int height);
-  // The same into `buffer`, BufferBytes(width, height) laid out in rows of
-  // RowBytes(width) (the decoder process's shared buffer); false when
-  // libswscale cannot convert it.
+  // The picture scaled to width x height into `buffer`, BufferBytes(width,
+  // height) laid out in rows of RowBytes(width), BGRA (QImage's Format_RGB32
+  // in memory); false when libswscale cannot convert it.
   bool ScaleInto(const AVFrame& picture, int width, int height, std::span<uint8_t> buffer);
 
   // Bytes of one row of a width-pixel picture, and of the whole buffer.
-  static qsizetype RowBytes(int width);
-  static qsizetype BufferBytes(int width, int height);
+  static std::ptrdiff_t RowBytes(int width);
+  static std::ptrdiff_t BufferBytes(int width, int height);
+  // The alignment of a buffer the widest converter's stores want.
+  static constexpr std::size_t kAlignment = 64;
 
  private:
   SwsContext* scaler_ = nullptr;

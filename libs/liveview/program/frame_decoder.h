@@ -11,10 +11,17 @@
 #include <span>
 #include <string>
 
+#include <QImage>
+
 #include "libs/devicelink/stream_messages.h"
 #include "libs/liveview/confined/h264_decoder.h"
 
 namespace liveview {
+
+// A frame's outcome, and the picture it completed, scaled, ready to paint.
+struct DecodedPicture : DecodedFrame {
+  QImage picture;  // Format_RGB32; null unless kPicture
+};
 
 class FrameDecoder {
  public:
@@ -28,6 +35,18 @@ class FrameDecoder {
   // The peak resident memory of the process that decodes, where it is one
   // of its own (measurements); 0 otherwise.
   virtual int64_t decoderPeakResidentKiB() const { return 0; }
+};
+
+// H264Decoder in this process, each picture converted into a buffer of its own.
+class InProcessDecoder : public FrameDecoder {
+ public:
+  explicit InProcessDecoder(std::unique_ptr<H264Decoder> decoder) : decoder_(std::move(decoder)) {}
+  DecodedPicture Decode(std::span<const uint8_t> frame, int width, int height,
+                        const std::atomic<bool>* stop) override;
+  int64_t peakHeldBytes() const override { return decoder_->peakHeldBytes(); }
+
+ private:
+  std::unique_ptr<H264Decoder> decoder_;
 };
 
 // How long the program waits for the decoder process: for a frame, twice

@@ -113,7 +113,7 @@ std::optional<Reply> ParseReply(const Header& header, std::span<const uint8_t> p
       d.height = in.Get<uint32_t>();
       d.workUs = in.Get<int64_t>();
       d.peakHeldBytes = in.Get<int64_t>();
-      if (d.outcome > DecodedPicture::kRefused || d.workUs < 0 || d.peakHeldBytes < 0)
+      if (d.outcome > DecodedFrame::kRefused || d.workUs < 0 || d.peakHeldBytes < 0)
         return std::nullopt;
       break;
     }

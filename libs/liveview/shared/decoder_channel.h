@@ -59,7 +59,7 @@ struct ReadyMessage {
 
 struct DecodedMessage {
   uint64_t serial = 0;
-  uint32_t outcome = 0;  // DecodedPicture::Outcome
+  uint32_t outcome = 0;  // DecodedFrame::Outcome
   uint32_t width = 0;    // the picture's, when it wrote one
   uint32_t height = 0;
   int64_t workUs = 0;         // its processor time for the frame

@@ -15,9 +15,10 @@
 //     pictures far larger than announced).
 // Every stream is decoded in the decoder process, as the program does it;
 // the honest main, 3840 x 2160 and level's largest streams are previewed
-// once more with the decoder in this process, as the program did before,
-// and the two roads compared (delay, processor time per frame of the
-// program and its decoder process together, and their peaks together).
+// once more on both roads in turn, the decoder in its process and in this
+// process, as the program did before, and the two roads compared (delay,
+// processor time per frame of the program and its decoder process together,
+// and their peaks together).
 // For each it prints the frames shown per second, frames lost and refused,
 // the delay from the device's capture to the paint (median, 99th
 // percentile), this program's CPU time and its peak resident memory while
@@ -45,7 +46,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,24 +73,16 @@ double Percentile(std::vector<int64_t> v, double p) {
 
 double PeakMiB() { return static_cast<double>(testsupport::PeakResidentKiB()) / 1024.0; }
 
-// The processor time of the decoder processes this process has now.
+// The processor time of the decoder processes this process has now, to the
+// nanosecond as the scheduler counts it (each is one thread).
 double DecoderCpuSeconds() {
   double seconds = 0;
   for (const int pid : testsupport::ChildProcesses()) {
     // Not the simulator, which is a child of this process too.
     if (testsupport::ProcessName(pid) != std::string(liveview::kDecoderProgramName).substr(0, 15)) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto end = text.rfind(')');
-    if (end == std::string::npos) continue;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) utime = std::stoull(field);
-      if (i == 15) stime = std::stoull(field);
-    }
-    seconds += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ns = 0;
+    if (schedstat >> ns) seconds += static_cast<double>(ns) / 1e9;
   }
   return seconds;
 }
@@ -218,10 +210,18 @@ struct Figures {
 // The peak of the program and its decoder process together.
 double Total(const Figures& f) { return f.peakMiB + f.decoderPeakMiB; }
 
-constexpr int kCloses = 12;
+// How a preview is measured: for how long, from the stream's first frame or
+// from its first picture shown (the decoder process then runs), and how
+// many opens and closes follow.
+struct Measure {
+  int ms = 0;
+  bool fromFirstPicture = false;
+  int closes = 12;
+};
 
-// One stream previewed for `seconds`, then opened and closed kCloses times.
-bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& address, int seconds, Figures& out) {
+// One stream previewed for measure.ms, then opened and closed measure.closes times.
+bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& address, const Measure& measure,
+             Figures& out) {
   int handle = 0;
   lib.ZODuruvCreate(&handle, &area, 1, 1, 1);
   // The previous stream's decode may still be ending: the open waits for it.
@@ -235,7 +235,11 @@ bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& a
   lib.ZODuruvViewStart(handle, 0);
   // The figures start with the stream's first frame: a stream that the
   // simulator films before it sends (3840 x 2160) starts late.
-  if (!ServeUntil([&] { return lib.Statistics(handle).framesReceived > 0; }, 30000)) {
+  const auto started = [&] {
+    const auto now = lib.Statistics(handle);
+    return measure.fromFirstPicture ? now.framesPainted > 0 : now.framesReceived > 0;
+  };
+  if (!ServeUntil(started, 30000)) {
     std::fprintf(stderr, "bench_preview_stream: %s sent nothing\n", address.c_str());
     return false;
   }
@@ -244,14 +248,14 @@ bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& a
   const double decoderCpuStart = DecoderCpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  Serve(seconds * 1000);
+  Serve(measure.ms);
   out.wall = static_cast<double>(clock.elapsed()) / 1000.0;
   out.cpu = CpuSeconds() - cpuStart;
   out.decoderCpu = DecoderCpuSeconds() - decoderCpuStart;
   out.stats = Since(before, lib.Statistics(handle));
   out.peakMiB = PeakMiB();
   out.decoderPeakMiB = static_cast<double>(out.stats.decoderPeakResidentKiB) / 1024.0;
-  for (int i = 0; i < kCloses; ++i) {
+  for (int i = 0; i < measure.closes; ++i) {
     if (i > 0) {
       lib.ZODuruvViewOpen(handle, 0, address.c_str());
       lib.ZODuruvViewStart(handle, 0);
@@ -265,6 +269,42 @@ bool Preview(liveview::NetworkLiveView& lib, QWidget& area, const std::string& a
     out.longestCloseMs = std::max(out.longestCloseMs, static_cast<double>(close.nsecsElapsed()) / 1e6);
   }
   lib.ZODuruvInvalidate();
+  return true;
+}
+
+// Adds a measurement of the same stream and road to `sum`.
+void Add(Figures& sum, const Figures& f) {
+  sum.format = f.format;
+  sum.wall += f.wall;
+  sum.cpu += f.cpu;
+  sum.decoderCpu += f.decoderCpu;
+  sum.peakMiB = std::max(sum.peakMiB, f.peakMiB);
+  sum.decoderPeakMiB = std::max(sum.decoderPeakMiB, f.decoderPeakMiB);
+  sum.longestCloseMs = std::max(sum.longestCloseMs, f.longestCloseMs);
+  sum.stats.framesReceived += f.stats.framesReceived;
+  sum.stats.framesPainted += f.stats.framesPainted;
+  sum.stats.framesLostOnWire += f.stats.framesLostOnWire;
+  sum.stats.framesNotPainted += f.stats.framesNotPainted;
+  sum.stats.framesRefused += f.stats.framesRefused;
+  sum.stats.delaysUs.insert(sum.stats.delaysUs.end(), f.stats.delaysUs.begin(), f.stats.delaysUs.end());
+  sum.stats.longestFrameWorkUs = std::max(sum.stats.longestFrameWorkUs, f.stats.longestFrameWorkUs);
+}
+
+// The two roads on one stream, each `seconds` in all, measured in turn: the
+// decoder process, this process, this process, the decoder process. Whatever
+// else the machine does, rising or falling over the minute, weighs on both
+// roads alike, and neither is measured across its decoder's start.
+struct Roads {
+  Figures confined, inProcess;
+};
+bool CompareRoads(liveview::NetworkLiveView& confinedLib, liveview::NetworkLiveView& inProcessLib, QWidget& area,
+                  const std::string& address, int seconds, Roads& out) {
+  const Measure half{seconds * 500, true, 1};
+  for (const bool confined : {true, false, false, true}) {
+    Figures f;
+    if (!Preview(confined ? confinedLib : inProcessLib, area, address, half, f)) return false;
+    Add(confined ? out.confined : out.inProcess, f);
+  }
   return true;
 }
 
@@ -392,18 +432,21 @@ int main(int argc, char** argv) {
   std::vector<Figures> figures(streams);
   for (std::size_t i = 0; i < streams; ++i) {
     std::fprintf(stderr, "bench_preview_stream: %s\n", kStreams[i].name);
-    if (!Preview(liveview::NetworkLibrary(), area, address(i), seconds, figures[i])) return 1;
+    if (!Preview(liveview::NetworkLibrary(), area, address(i), Measure{seconds * 1000}, figures[i])) return 1;
   }
-  // The same honest streams decoded in this process, as before the decoder process.
+  // The same honest streams, the decoder in its process against the decoder
+  // in this process, as before the decoder process.
   liveview::DecoderChoice inProcessRoad;
   inProcessRoad.road = liveview::DecoderChoice::kInProcess;
   const char* compared[] = {"main", "uhd", "level"};
-  std::vector<Figures> inProcess(std::size(compared));
+  std::vector<Roads> roads(std::size(compared));
   {
     liveview::NetworkLiveView inProcessLib(inProcessRoad);
     for (std::size_t i = 0; i < std::size(compared); ++i) {
-      std::fprintf(stderr, "bench_preview_stream: %s, decoded in this process\n", compared[i]);
-      if (!Preview(inProcessLib, area, address(StreamIndex(compared[i])), seconds, inProcess[i])) return 1;
+      std::fprintf(stderr, "bench_preview_stream: %s, both roads in turn\n", compared[i]);
+      if (!CompareRoads(liveview::NetworkLibrary(), inProcessLib, area, address(StreamIndex(compared[i])), seconds,
+                        roads[i]))
+        return 1;
     }
   }
   std::fprintf(stderr, "bench_preview_stream: opens and closes\n");
@@ -428,8 +471,8 @@ int main(int argc, char** argv) {
   };
   bool delayMet = true, cpuMet = true, peakMet = true;
   for (std::size_t i = 0; i < std::size(compared); ++i) {
-    const Figures& own = figures[StreamIndex(compared[i])];
-    const Figures& before = inProcess[i];
+    const Figures& own = roads[i].confined;
+    const Figures& before = roads[i].inProcess;
     const double ownDelay = Percentile(own.stats.delaysUs, 0.5), beforeDelay = Percentile(before.stats.delaysUs, 0.5);
     std::printf("| %s | %.1f against %.1f | %.2f against %.2f | %.1f against %.1f |\n",
                 kStreams[StreamIndex(compared[i])].name, ownDelay, beforeDelay, cpuPerFrameMs(own),

@@ -3,7 +3,7 @@
 // nothing of ui/, libs/, tools/ or app/ and no QtGui or QtWidgets header
 // (core uses QtCore at most); libs/ includes nothing of ui/, and what the
 // live view's decoder process runs, or shares with the program, includes
-// nothing of the program's side. Inside ui/ the
+// nothing of the program's side and no Qt header. Inside ui/ the
 // layers stand framework, filters, controls, then the pages (device list,
 // batch operations, tools) side by side, then the main window on top: a
 // layer includes nothing of a layer above it or beside it, and its
@@ -111,9 +111,10 @@ Rule UiRule(const QString& layer, const QStringList& notReached) {
 const std::vector<Rule> kRules = {
     {"core", {"ui/", "libs/", "tools/", "app/"}, true},
     {"libs", {"ui/"}, false},
-    // The live view's decoder process runs nothing of the program's side.
-    {"libs/liveview/confined", {"libs/liveview/program/"}, false},
-    {"libs/liveview/shared", {"libs/liveview/program/"}, false},
+    // The live view's decoder process runs nothing of the program's side,
+    // and no Qt: it maps no toolkit it does not use.
+    {"libs/liveview/confined", {"libs/liveview/program/", "Q"}, true},
+    {"libs/liveview/shared", {"libs/liveview/program/", "Q"}, true},
     UiRule("framework", QStringList{"filters", "controls", "main"} + kPages),
     UiRule("filters", QStringList{"controls", "main"} + kPages),
     UiRule("controls", QStringList{"main"} + kPages),
@@ -181,7 +182,10 @@ TEST(Layering, CatchesTheDecoderProcessReachingTheProgramsSide) {
   ASSERT_TRUE(confined.open(QIODevice::WriteOnly));
   confined.write("#include \"libs/liveview/confined/d.h\"\n"           // allowed: its own folder
                  "#include \"libs/liveview/shared/decoder_channel.h\"\n"  // allowed: shared
-                 "#include \"libs/liveview/program/video_canvas.h\"\n");  // 3
+                 "#include \"libs/liveview/program/video_canvas.h\"\n"    // 3
+                 "#include <QImage>\n"                                      // 4
+                 "#include <QtCore/QString>\n"                              // 5
+                 "#include <queue>\n");                                     // allowed
   confined.close();
   QFile shared(dir.path() + "/libs/liveview/shared/s.cpp");
   ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
@@ -192,7 +196,8 @@ TEST(Layering, CatchesTheDecoderProcessReachingTheProgramsSide) {
   };
   const auto guiHeaders = GuiAndWidgetsHeaders();
   EXPECT_EQ(Violations(dir.path(), rule("libs/liveview/confined"), guiHeaders),
-            QStringList({"libs/liveview/confined/d.cpp:3: libs/liveview/program/video_canvas.h"}));
+            QStringList({"libs/liveview/confined/d.cpp:3: libs/liveview/program/video_canvas.h",
+                         "libs/liveview/confined/d.cpp:4: QImage", "libs/liveview/confined/d.cpp:5: QtCore/QString"}));
   EXPECT_EQ(Violations(dir.path(), rule("libs/liveview/shared"), guiHeaders),
             QStringList({"libs/liveview/shared/s.cpp:1: libs/liveview/program/confined_decoder.h"}));
 }

@@ -387,10 +387,11 @@ TEST_P(HostileDecoder, SlicesThatMakeTheDecoderGoOverItsPictureAgainAreRefused) 
 }
 
 // A decoder whose budget of time no frame here reaches: only the counts can refuse.
-std::unique_ptr<H264Decoder> CountingDecoderFor(int width, int height) {
-  return H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, static_cast<uint16_t>(width),
-                                                      static_cast<uint16_t>(height), 25}),
-                             std::chrono::hours(1));
+std::unique_ptr<liveview::InProcessDecoder> CountingDecoderFor(int width, int height) {
+  return std::make_unique<liveview::InProcessDecoder>(
+      H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, static_cast<uint16_t>(width),
+                                                   static_cast<uint16_t>(height), 25}),
+                          std::chrono::hours(1)));
 }
 
 TEST(HostileDecoderInThisProcess, RowsACropHidesCountAsTheRowsTheDecoderWorksOn) {
@@ -452,9 +453,8 @@ TEST_P(HostileDecoder, APictureLeftUnfinishedIsRefusedWhateverItsCropShows) {
 TEST(HostileDecoderInThisProcess, AFrameThatTakesTheThreadLongerThanItsBudgetIsRefused) {
   // Behind the counts, whatever makes a frame slow: here a budget no frame
   // of this size can keep.
-  auto decoder = H264Decoder::Create(liveview::PictureLimits({devicelink::msg::kCodecH264, 1920, 1080, 25}),
-                                     std::chrono::microseconds(1));
-  ASSERT_TRUE(decoder);
+  auto decoder = std::make_unique<liveview::InProcessDecoder>(H264Decoder::Create(
+      liveview::PictureLimits({devicelink::msg::kCodecH264, 1920, 1080, 25}), std::chrono::microseconds(1)));
   devsim::FlatSequence s = Flat(1920, 1080);
   s.slices = 8;
   EXPECT_EQ(decoder->Decode(devsim::FlatKeyFrame(s), 16, 9, nullptr).outcome, DecodedPicture::kRefused);

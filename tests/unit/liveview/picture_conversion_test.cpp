@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "libs/liveview/confined/h264_decoder.h"
+#include "libs/liveview/program/frame_decoder.h"
 #include "tests/unit/liveview/guarded_heap.h"
 #include "tests/unit/liveview/x264_streams.h"
 
@@ -77,12 +78,11 @@ void ExpectEveryPixelConverted(const Stream& stream, int width, int height) {
   SCOPED_TRACE(what);
   guardedheap::NameWhatRuns(what.c_str());
   const auto expected = liveviewtest::DecodeWhole(stream.frames, width, height);
-  auto decoder = liveview::H264Decoder::Create(liveview::PictureLimits(
-      {devicelink::msg::kCodecH264, static_cast<uint16_t>(stream.width), static_cast<uint16_t>(stream.height), 25}));
-  ASSERT_TRUE(decoder);
+  auto decoder = std::make_unique<liveview::InProcessDecoder>(liveview::H264Decoder::Create(liveview::PictureLimits(
+      {devicelink::msg::kCodecH264, static_cast<uint16_t>(stream.width), static_cast<uint16_t>(stream.height), 25})));
   int shown = 0;
   for (std::size_t i = 0; i < stream.frames.size(); ++i) {
-    const auto decoded = decoder->Decode(stream.frames[i], width, height);
+    const auto decoded = decoder->Decode(stream.frames[i], width, height, nullptr);
     ASSERT_EQ(decoded.outcome, expected[i].isNull() ? liveview::DecodedPicture::kNothing
                                                     : liveview::DecodedPicture::kPicture)
         << "frame " << i;
