@@ -301,9 +301,13 @@ bool CompareRoads(liveview::NetworkLiveView& confinedLib, liveview::NetworkLiveV
                   const std::string& address, int seconds, Roads& out) {
   const Measure half{seconds * 500, true, 1};
   for (const bool confined : {true, false, false, true}) {
+    auto& lib = confined ? confinedLib : inProcessLib;
     Figures f;
-    if (!Preview(confined ? confinedLib : inProcessLib, area, address, half, f)) return false;
+    if (!Preview(lib, area, address, half, f)) return false;
     Add(confined ? out.confined : out.inProcess, f);
+    // A decode the close left finishing holds its pictures: the other road's
+    // library would not wait for it, and would count them as its own.
+    ServeUntil([&] { return lib.LingeringThreadCount() == 0; }, 30000);
   }
   return true;
 }
