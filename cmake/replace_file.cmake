@@ -16,3 +16,17 @@ function(divarod_replace_file source destination)
   endif()
   file(RENAME "${partial}" "${destination}")
 endfunction()
+
+# divarod_place_file(SOURCE DESTINATION): DESTINATION becomes a copy of
+# SOURCE where it is missing or differs, whole (divarod_replace_file); one
+# that is already the same is left as it is, not written again.
+function(divarod_place_file source destination)
+  if(EXISTS "${destination}")
+    file(SHA256 "${source}" source_hash)
+    file(SHA256 "${destination}" destination_hash)
+    if(source_hash STREQUAL destination_hash)
+      return()
+    endif()
+  endif()
+  divarod_replace_file("${source}" "${destination}")
+endfunction()

@@ -9,12 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
+#include "tests/support/file_bytes.h"
 
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
+namespace {
 
 // A program that says its version, and with "wait" waits until its input
 // ends; large, as the decoder's program is, so that writing it takes a while.
@@ -32,12 +29,12 @@ class ProgramBesideTests : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     ASSERT_TRUE(QDir().mkpath(root_.filePath("project")));
-    ASSERT_TRUE(WriteFile(Path("project/CMakeLists.txt"),
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path("project/CMakeLists.txt"),
                           "cmake_minimum_required(VERSION 3.25)\nproject(beside_tests C)\n"
                           "include(\"" DIVAROD_HELPERS "\")\n"
                           "add_executable(tool tool.c)\n"
                           "divarod_copy_beside_tests(tool)\n"));
-    ASSERT_TRUE(WriteFile(Path("project/tool.c"), Program("first")));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path("project/tool.c"), Program("first")));
     ASSERT_TRUE(Run({"-S", Path("project"), "-B", Path("build"), "-G", DIVAROD_CMAKE_GENERATOR}));
   }
 
@@ -79,7 +76,7 @@ TEST_F(ProgramBesideTests, ANewProgramReplacesTheCopyARunningSuiteStarted) {
   int starts = 0, failed = 0;
   QByteArray seen;
   for (const char* version : {"second", "third", "fourth"}) {
-    ASSERT_TRUE(WriteFile(Path("project/tool.c"), Program(version)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path("project/tool.c"), Program(version)));
     QProcess build;
     build.setProcessChannelMode(QProcess::MergedChannels);
     build.start(DIVAROD_CMAKE, {"--build", Path("build")});

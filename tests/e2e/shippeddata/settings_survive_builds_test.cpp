@@ -16,22 +16,13 @@
 #include <QThread>
 #include <filesystem>
 
+#include "tests/support/file_bytes.h"
 #include "core/ini/private_profile.h"
 #include "tests/support/fake_device_library.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/main/divarod_dlg.h"
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
 
 class SettingsSurviveBuilds : public ::testing::Test {
  protected:
@@ -43,7 +34,7 @@ class SettingsSurviveBuilds : public ::testing::Test {
                           error);
     ASSERT_FALSE(error) << error.message();
     QDir().mkpath(root_.filePath("project"));
-    ASSERT_TRUE(WriteFile(root_.filePath("project/CMakeLists.txt"),
+    ASSERT_TRUE(testsupport::WriteFileBytes(root_.filePath("project/CMakeLists.txt"),
                           "cmake_minimum_required(VERSION 3.25)\nproject(shipped_data NONE)\n"
                           "include(\"" DIVAROD_HELPERS "\")\n"
                           "divarod_copy_data(\"" + Shipped("").toUtf8() + "\" \"" +
@@ -79,7 +70,7 @@ class SettingsSurviveBuilds : public ::testing::Test {
   }
   // Whether the file beside the program holds exactly `text`.
   ::testing::AssertionResult BuiltHolds(const QString& file, const QByteArray& text) const {
-    const QList<QByteArray> built = ReadFile(Built(file)).split('\n');
+    const QList<QByteArray> built = testsupport::FileBytes(Built(file)).split('\n');
     const QList<QByteArray> wanted = text.split('\n');
     for (qsizetype line = 0; line < std::max(built.size(), wanted.size()); ++line) {
       const QByteArray has = built.value(line, "<end>"), want = wanted.value(line, "<end>");
@@ -144,9 +135,9 @@ class SettingsSurviveBuilds : public ::testing::Test {
 
 TEST_F(SettingsSurviveBuilds, WhatTheProgramWroteHoldsAfterTheNextBuild) {
   Build();
-  ASSERT_TRUE(BuiltHolds("Config/Config.ini", ReadFile(Shipped("Config/Config.ini"))));
+  ASSERT_TRUE(BuiltHolds("Config/Config.ini", testsupport::FileBytes(Shipped("Config/Config.ini"))));
   ChangeSettingsThroughTheProgram();
-  const QByteArray written = ReadFile(Built("Config/Config.ini"));
+  const QByteArray written = testsupport::FileBytes(Built("Config/Config.ini"));
   ASSERT_EQ(Setting("LANGUAGE_CFG", "Default"), "Deutsch");
   Build();
   Build();
@@ -160,20 +151,20 @@ TEST_F(SettingsSurviveBuilds, WhatTheProgramWroteHoldsAfterTheNextBuild) {
 TEST_F(SettingsSurviveBuilds, AShippedFileChangedInTheSourceTreeReachesTheBuild) {
   Build();
   ChangeSettingsThroughTheProgram();
-  const QByteArray written = ReadFile(Built("Config/Config.ini"));
+  const QByteArray written = testsupport::FileBytes(Built("Config/Config.ini"));
 
   // Another shipped file changes: it reaches the build, the settings stay.
-  QByteArray german = ReadFile(Shipped("Lang/Ge.lang"));
+  QByteArray german = testsupport::FileBytes(Shipped("Lang/Ge.lang"));
   german.append("\n; changed in the source tree\n");
-  ASSERT_TRUE(WriteFile(Shipped("Lang/Ge.lang"), german));
+  ASSERT_TRUE(testsupport::WriteFileBytes(Shipped("Lang/Ge.lang"), german));
   Build();
   EXPECT_TRUE(BuiltHolds("Lang/Ge.lang", german));
   EXPECT_TRUE(BuiltHolds("Config/Config.ini", written));
 
   // The shipped settings change: they replace what the program wrote.
-  QByteArray settings = ReadFile(Shipped("Config/Config.ini"));
+  QByteArray settings = testsupport::FileBytes(Shipped("Config/Config.ini"));
   settings.replace("Period_Time=45|60|75|90|105|120", "Period_Time=30|45|60");
-  ASSERT_TRUE(WriteFile(Shipped("Config/Config.ini"), settings));
+  ASSERT_TRUE(testsupport::WriteFileBytes(Shipped("Config/Config.ini"), settings));
   Build();
   EXPECT_TRUE(BuiltHolds("Config/Config.ini", settings));
 

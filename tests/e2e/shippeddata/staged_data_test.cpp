@@ -12,17 +12,9 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "tests/support/file_bytes.h"
+
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
-}
 
 // Where a file lies on the disk and when it was last written.
 std::string Identity(const QString& path) {
@@ -37,9 +29,9 @@ class StagedData : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
     ASSERT_TRUE(QDir().mkpath(Source("Lang")));
-    ASSERT_TRUE(WriteFile(Source("Lang/eng.lang"), "[String]\nkey=text\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Source("Lang/eng.lang"), "[String]\nkey=text\n"));
     ASSERT_TRUE(QDir().mkpath(root_.filePath("project")));
-    ASSERT_TRUE(WriteFile(root_.filePath("project/CMakeLists.txt"),
+    ASSERT_TRUE(testsupport::WriteFileBytes(root_.filePath("project/CMakeLists.txt"),
                           "cmake_minimum_required(VERSION 3.25)\nproject(staged_data NONE)\n"
                           "include(\"" DIVAROD_HELPERS "\")\n"
                           "divarod_stage_data(\"" + Source("").toUtf8() + "\" \"" + Staged("").toUtf8() + "\")\n"));
@@ -82,7 +74,7 @@ TEST_F(StagedData, AFileThatDidNotChangeIsLeftAsItIs) {
   ASSERT_NE(before, "missing");
   ASSERT_TRUE(Build()) << output_.toStdString();
   EXPECT_EQ(Identity(Staged("Lang/eng.lang")), before);
-  EXPECT_EQ(ReadFile(Staged("Lang/eng.lang")), "[String]\nkey=text\n");
+  EXPECT_EQ(testsupport::FileBytes(Staged("Lang/eng.lang")), "[String]\nkey=text\n");
 }
 
 // A changed file reaches the staged folder, and a test reading it while it is
@@ -90,22 +82,22 @@ TEST_F(StagedData, AFileThatDidNotChangeIsLeftAsItIs) {
 TEST_F(StagedData, AChangedFileIsReplacedWholeWhileATestReadsIt) {
   // Large enough that writing it takes a while.
   const QByteArray versions[2] = {QByteArray(4 << 20, 'a'), QByteArray(4 << 20, 'b')};
-  ASSERT_TRUE(WriteFile(Source("Lang/big.lang"), versions[0]));
+  ASSERT_TRUE(testsupport::WriteFileBytes(Source("Lang/big.lang"), versions[0]));
   ASSERT_TRUE(Build()) << output_.toStdString();
   int reads = 0, partial = 0;
   QByteArray seen;
   for (int build = 1; build <= 6; ++build) {
     const QByteArray& shipped = versions[build % 2];
-    ASSERT_TRUE(WriteFile(Source("Lang/big.lang"), shipped));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Source("Lang/big.lang"), shipped));
     ASSERT_TRUE(Build([&] {
-      const QByteArray read = ReadFile(Staged("Lang/big.lang"));
+      const QByteArray read = testsupport::FileBytes(Staged("Lang/big.lang"));
       ++reads;
       if (read != versions[0] && read != versions[1]) {
         ++partial;
         seen = read.left(16) + "... (" + QByteArray::number(read.size()) + " bytes)";
       }
     })) << output_.toStdString();
-    EXPECT_TRUE(ReadFile(Staged("Lang/big.lang")) == shipped) << "build " << build;
+    EXPECT_TRUE(testsupport::FileBytes(Staged("Lang/big.lang")) == shipped) << "build " << build;
   }
   EXPECT_EQ(partial, 0) << "of " << reads << " reads; for one: " << seen.toStdString();
   // Nothing but the staged files is left there.
