@@ -228,7 +228,6 @@ DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width
   auto abandon = [&](Io io) {
     End();
     if (io == Io::kStopped) return finish(DecodedPicture::kNothing, 0);
-    needsSequenceParameters_ = true;
     untilSequenceParameters_ = DecodedPicture::kRefused;
     return finish(DecodedPicture::kRefused, 0);
   };
@@ -239,13 +238,11 @@ DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width
   if (wantsPicture && store_ && !store_->Holds(width, height)) {
     End();
     store_.reset();
-    needsSequenceParameters_ = true;
     untilSequenceParameters_ = DecodedPicture::kNothing;
   }
   auto deadline = Clock::now() + choice_.frameDeadline;
   if (pid_ == 0) {
-    if (needsSequenceParameters_ && !BringsSequenceParameters(frame))
-      return finish(untilSequenceParameters_, 0);
+    if (untilSequenceParameters_ && !BringsSequenceParameters(frame)) return finish(*untilSequenceParameters_, 0);
     if (!store_) {
       store_ = PictureStore::Create(width, height);
       if (!store_) return abandon(Io::kFailed);
@@ -253,7 +250,7 @@ DecodedPicture ConfinedDecoder::Decode(std::span<const uint8_t> frame, int width
     }
     const Io io = Start(Clock::now() + choice_.startDeadline, stop);
     if (io != Io::kOk) return abandon(io);
-    needsSequenceParameters_ = false;
+    untilSequenceParameters_.reset();
     deadline = Clock::now() + choice_.frameDeadline;
   }
   if (frame.size() > ch::kMaxFrameBytes) return finish(DecodedPicture::kRefused, 0);

@@ -66,10 +66,10 @@ class ConfinedDecoder : public FrameDecoder {
   int channel_ = -1;
   uint32_t confinement_ = 0;
   int started_ = 0;
-  bool needsSequenceParameters_ = false;
-  // What the frames are until then: refused after a process that failed,
+  // Set while no process runs until a frame brings sequence parameters:
+  // what the frames before it are, refused after a process that failed,
   // nothing after one ended for a larger store.
-  DecodedPicture::Outcome untilSequenceParameters_ = DecodedPicture::kRefused;
+  std::optional<DecodedPicture::Outcome> untilSequenceParameters_;
   bool spawnFailureSaid_ = false;
   uint64_t serial_ = 0;
   // The store the running process has; a new process gets it again.
